@@ -1,0 +1,30 @@
+# numora's front door.
+#   make demo     build, then run the main job
+#   make test     install what is missing, build and run every test under
+#                 every preset
+PRESETS ?= linux linux-asan
+
+.PHONY: all deps build demo test clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	cmake --preset linux
+	cmake --build --preset linux
+
+demo: build
+	@bash tools/demo.sh
+
+test: deps
+	@set -e; for p in $(PRESETS); do \
+	  echo "== preset $$p"; \
+	  cmake --preset $$p; \
+	  cmake --build --preset $$p; \
+	  ctest --preset $$p; \
+	done
+
+clean:
+	rm -rf build

@@ -1,0 +1,523 @@
+// limbnum: expansion, rounding and writing of one float in radix 2..64.
+#include "limbnum.h"
+
+#include <bit>
+#include <cstring>
+
+// Checking builds (the tests and tools) verify the index bounds and the
+// text length on every conversion; the plug-in itself carries no checks.
+#if LIMBNUM_CHECKED
+#include <cstdio>
+#include <cstdlib>
+#define LIMBNUM_CHECK(c) \
+    ((c) ? (void)0 : (fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #c), abort()))
+#else
+#define LIMBNUM_CHECK(c) ((void)0)
+#endif
+
+const char dgt[64] = {
+    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',
+    'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k',
+    'm', 'n', 'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z',
+    'A', 'C', 'D', 'E', 'F', 'G', 'H', 'J', 'K', 'L', 'M', 'N',
+    'P', 'Q', 'R', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',
+    '?', '!', '@', '#', '%', '^', '&',
+};
+
+// ---------------------------------------------------------------------------
+// Radix parameters and storage bounds, made once at compile time.
+
+struct t_radixparams {
+    int32_t per_limb;
+    uint32_t modulus;
+    int32_t shift;
+    int32_t start;   // L - 65, where a number with no halving starts
+};
+
+static constexpr t_radixparams limbnum_params_of(int32_t radix)
+{
+    uint64_t m = limbnum_modulus(radix);
+    return {limbnum_per_limb(radix), (uint32_t)m, limbnum_shift(m),
+        (int32_t)limbnum_capacity(radix) - 65};
+}
+
+struct t_radixtable {
+    t_radixparams of[65];
+};
+
+static constexpr t_radixtable limbnum_table_make()
+{
+    t_radixtable t{};
+    for (int32_t radix = 2; radix <= 64; radix++)
+        t.of[radix] = limbnum_params_of(radix);
+    return t;
+}
+
+static constexpr t_radixtable radix_table = limbnum_table_make();
+
+// The bounds that the storage relies on, for every radix: the array holds
+// the radix's own capacity, the halving path ends below the doubling start,
+// and the halving steps of the smallest float append at most one limb each
+// up to LIMBNUM_HALVING_END (the exact halving appends more only while
+// end < LIMBNUM_HALVING_END).
+static constexpr bool limbnum_bounds_hold()
+{
+    ptrdiff_t most = 0;
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        t_radixparams p = radix_table.of[radix];
+        ptrdiff_t cap = limbnum_capacity(radix);
+        most = cap > most ? cap : most;
+        if (cap > LIMBNUM_LIMBS || p.start - 4 <= LIMBNUM_HALVING_END)
+            return false;
+        if (1 + limbnum_halving_steps(radix) > LIMBNUM_HALVING_END)
+            return false;
+        if (p.modulus < 2 || p.shift < 26 || p.per_limb < 5 || p.per_limb > 31)
+            return false;
+    }
+    return most == LIMBNUM_LIMBS;
+}
+static_assert(limbnum_bounds_hold());
+static_assert(limbnum_capacity(2) == 536 && limbnum_capacity(10) == 1835
+    && limbnum_capacity(64) == 3300);
+static_assert(LIMBNUM_TEXT_MAX == 1 + 1 + 37 * 31 + 2 + 8);
+
+static int32_t limbnum_clamp_radix(int32_t r)
+{
+    if (r > 64)
+        r = 64;
+    if (r < 2)
+        r = 2;
+    return r;
+}
+
+int32_t limbnum_trunc(float f)
+{
+    if (f >= -2147483648.0f && f < 2147483648.0f)
+        return (int32_t)f;
+    return INT32_MIN;
+}
+
+// A negative precision counts as 6 everywhere; the count of significant
+// digits then reads 0 as 1, while the halving cap keeps the 0.
+static int32_t limbnum_working_precision(int32_t precision)
+{
+    return precision < 0 ? 6 : precision;
+}
+
+static int32_t limbnum_digits_precision(int32_t precision)
+{
+    int32_t p = limbnum_working_precision(precision);
+    return p == 0 ? 1 : p;
+}
+
+// ---------------------------------------------------------------------------
+// Expansion.
+
+// Leading exponent from the leading limb: per_limb for each limb between
+// first and units, plus the digit count of limbs[first] less one. The powers
+// stay at or below limbs[first] times radix, which is at most modulus.
+static int32_t limbnum_lead(const t_limbnum *x)
+{
+    uint32_t top = x->limbs[x->first];
+    int32_t n = 0;
+    for (uint32_t p = (uint32_t)x->radix; p <= top; p *= (uint32_t)x->radix)
+        n++;
+    return x->per_limb * (int32_t)(x->units - x->first) + n;
+}
+
+// Multiplies by 2^b, b > 0: shift each limb left into 64 bits and carry the
+// quotient by modulus into the next more significant limb. At most 4 steps
+// for a float, each prepending at most one limb.
+static void limbnum_double(t_limbnum *x, int32_t b)
+{
+    uint64_t modulus = x->modulus;
+    while (b > 0) {
+        int32_t s = b < x->shift ? b : x->shift;
+        uint64_t carry = 0;
+        for (ptrdiff_t d = x->end - 1; d >= x->first; d--) {
+            // limb < 2^32 and s <= 31: v < 2^63, carry < 2^s
+            uint64_t v = ((uint64_t)x->limbs[d] << s) + carry;
+            x->limbs[d] = (uint32_t)(v % modulus);
+            carry = v / modulus;
+        }
+        if (carry != 0)
+            x->limbs[--x->first] = (uint32_t)carry;
+        while (x->end > x->first && x->limbs[x->end - 1] == 0)
+            x->end--;
+        b -= s;
+    }
+}
+
+// Divides by 2^nb, nb > 0, exactly: each step is a long division by 2^s,
+// s <= per_limb, carried from limb to limb. The remainder of the last limb
+// goes on into new limbs, one radix^per_limb-th at a time, until it is used
+// up (always after one limb for an even radix), need limbs are in use or
+// the halving end is reached. Limbs past need are dropped.
+static void limbnum_halve(t_limbnum *x, int32_t nb, int32_t p)
+{
+    uint64_t modulus = x->modulus;
+    ptrdiff_t need = 1 + ((uint32_t)x->per_limb + (uint32_t)p + 20) / (uint32_t)x->per_limb;
+    while (nb > 0) {
+        int32_t s = nb < x->per_limb ? nb : x->per_limb;
+        uint64_t mask = ((uint64_t)1 << s) - 1;
+        uint64_t carry = 0;
+        for (ptrdiff_t d = x->first; d < x->end; d++) {
+            // carry < 2^s <= 2^31 and modulus < 2^32: cur < 2^63
+            uint64_t cur = carry * modulus + x->limbs[d];
+            x->limbs[d] = (uint32_t)(cur >> s);
+            carry = cur & mask;
+        }
+        if (x->limbs[x->first] == 0)
+            x->first++;
+        while (carry != 0 && x->end - x->first < need && x->end < LIMBNUM_HALVING_END) {
+            uint64_t cur = carry * modulus;
+            x->limbs[x->end++] = (uint32_t)(cur >> s);
+            carry = cur & mask;
+        }
+        if (x->end - x->first > need)
+            x->end = x->first + need;
+        nb -= s;
+    }
+}
+
+void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
+    t_limbstyle style)
+{
+    x->radix = limbnum_clamp_radix(r);
+    t_radixparams rp = radix_table.of[x->radix];
+    x->per_limb = rp.per_limb;
+    x->modulus = rp.modulus;
+    x->shift = rp.shift;
+
+    // Step 1: sign and class, on the bits: the host runs with
+    // denormals-are-zero, under which a compare would see a subnormal as 0.
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    uint32_t field = (bits >> 23) & 0xff;
+    uint32_t fraction = bits & 0x7fffff;
+    bool zero = field == 0 && fraction == 0;
+    x->negative = (bits >> 31) && (style.signed_zero || !zero);
+
+    // Steps 2 to 5: |f| = y * 2^b with 2^(shift-1) <= y < 2^shift, an
+    // integer limb. The significand of w bits is placed with its top bit at
+    // shift - 1, exactly as frexp's m in [0.5, 1) scaled by 2^shift.
+    uint32_t y = 0;
+    int32_t b = 0;
+    if (!zero) {
+        uint32_t sig = field ? fraction | 0x800000 : fraction;
+        int32_t e = field ? (int32_t)field - 150 : -149;
+        int32_t w = std::bit_width(sig);
+        y = sig << (x->shift - w);
+        b = e + w - x->shift;
+    }
+
+    // Steps 6 and 7: the single limb, at 0 when halving follows.
+    ptrdiff_t start = b < 0 ? 0 : rp.start;
+    x->first = x->units = start;
+    x->limbs[start] = y;
+    x->end = start + 1;
+
+    if (b > 0)
+        limbnum_double(x, b);
+    else if (b < 0)
+        limbnum_halve(x, -b, limbnum_working_precision(precision));
+    LIMBNUM_CHECK(x->first >= 0 && x->first < x->end && x->end <= limbnum_capacity(x->radix));
+    LIMBNUM_CHECK(start != 0 || x->end <= LIMBNUM_HALVING_END);
+    x->lead = limbnum_lead(x);
+}
+
+// ---------------------------------------------------------------------------
+// Rounding.
+
+enum t_dropped { DROPPED_BELOW_HALF, DROPPED_HALF, DROPPED_ABOVE_HALF };
+
+// For an odd divisor i, a dropped part of floor(i/2) lies half a digit unit
+// below half, made up by the digits that follow: all of them (radix-1)/2,
+// that is limbs of floor(modulus/2), continue it towards exactly half.
+static t_dropped limbnum_odd_middle(const t_limbnum *x, ptrdiff_t d)
+{
+    uint32_t middle = (uint32_t)(x->modulus / 2);
+    for (ptrdiff_t k = d + 1; k < x->end; k++)
+        if (x->limbs[k] != middle)
+            return x->limbs[k] > middle ? DROPPED_ABOVE_HALF : DROPPED_BELOW_HALF;
+    // A fraction in an odd radix never ends, so its cut digits run on as
+    // (radix-1)/2: an exact tie, as 0.5 in radix 3 is 0.111... An integer
+    // has all its digits here and the part stays below half.
+    ptrdiff_t from = x->first > x->units ? x->first : x->units + 1;
+    for (ptrdiff_t k = from; k < x->end; k++)
+        if (x->limbs[k] != 0)
+            return DROPPED_HALF;
+    return DROPPED_BELOW_HALF;
+}
+
+static t_dropped limbnum_dropped(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint32_t dropped)
+{
+    uint32_t half = i / 2;
+    if (dropped != half)
+        return dropped < half ? DROPPED_BELOW_HALF : DROPPED_ABOVE_HALF;
+    if (i % 2 == 1)
+        return limbnum_odd_middle(x, d);
+    return d + 1 == x->end ? DROPPED_HALF : DROPPED_ABOVE_HALF;
+}
+
+// The x87 rounding-control field, which is what the C library reports as
+// the thread's rounding direction on x86. Reading it rather than adding in
+// the x87 unit keeps the decision free of the precision-control setting.
+enum t_direction { TO_NEAREST = 0, DOWNWARD = 1, UPWARD = 2, TOWARD_ZERO = 3 };
+
+static t_direction limbnum_direction()
+{
+    uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return (t_direction)((cw >> 10) & 3);
+}
+
+static bool limbnum_rounds_up(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint32_t q,
+    uint32_t dropped)
+{
+    switch (limbnum_direction()) {
+    case UPWARD:
+        return !x->negative;
+    case DOWNWARD:
+        return x->negative;
+    case TOWARD_ZERO:
+        return false;
+    case TO_NEAREST:
+        break;
+    }
+    t_dropped part = limbnum_dropped(x, d, i, dropped);
+    if (part != DROPPED_HALF)
+        return part == DROPPED_ABOVE_HALF;
+    bool odd = (q & 1) || (i == x->modulus && d > x->first && (x->limbs[d - 1] & 1));
+    return odd;
+}
+
+void limbnum_round(t_limbnum *x, int32_t precision)
+{
+    int32_t per = x->per_limb;
+    int64_t j = (int64_t)limbnum_digits_precision(precision) - x->lead - 1;
+    int64_t held = (int64_t)per * (x->end - x->units - 1);
+    if (j >= held)
+        return;
+
+    // Floor division of j by per_limb; j >= -127 since lead <= 127.
+    int64_t biased = j + (int64_t)per * 16384;
+    ptrdiff_t d = x->units + (ptrdiff_t)(biased / per - 16384) + 1;
+    int32_t rem = (int32_t)(biased % per);
+    LIMBNUM_CHECK(x->first <= d && d < x->end);
+
+    uint32_t i = 1;
+    for (int32_t k = rem; k < per; k++)
+        i *= (uint32_t)x->radix;
+    uint32_t dropped = x->limbs[d] % i;
+    uint32_t q = x->limbs[d] / i;
+    if (dropped == 0 && d + 1 == x->end)
+        return;
+
+    if (!limbnum_rounds_up(x, d, i, q, dropped)) {
+        x->limbs[d] -= dropped;
+        x->end = d + 1;
+        return;
+    }
+    // limbs[d] - dropped is a multiple of i below modulus: the sum is at
+    // most modulus, which fits in 32 bits.
+    x->limbs[d] = x->limbs[d] - dropped + i;
+    while (x->limbs[d] > x->modulus - 1) {
+        x->limbs[d] = 0;
+        d--;
+        if (d < x->first) {
+            x->first = d;
+            x->limbs[d] = 0;
+        }
+        x->limbs[d]++;
+    }
+    LIMBNUM_CHECK(x->first >= 0);
+    x->lead = limbnum_lead(x);
+    x->end = d + 1;
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+// The layout choice of g-style output: fixed while the leading exponent
+// lies from -4 up to one less than the precision.
+static bool limbnum_fixed_layout(int32_t p, int32_t lead)
+{
+    return p > lead && lead >= -4;
+}
+
+// The per_limb digits of v, "0"-filled in front, into scratch (full form).
+// Returns the index of the first digit of the natural form: per_limb for 0.
+static int32_t limbnum_limb_digits(const t_limbnum *x, uint32_t v, char *scratch)
+{
+    uint32_t radix = (uint32_t)x->radix;
+    int32_t k = x->per_limb;
+    while (v != 0) {
+        scratch[--k] = dgt[v % radix];
+        v /= radix;
+    }
+    int32_t top = k;
+    while (k > 0)
+        scratch[--k] = '0';
+    return top;
+}
+
+static int32_t limbnum_digit_count(uint32_t v, uint32_t radix)
+{
+    int32_t n = 1;
+    while (v >= radix) {
+        v /= radix;
+        n++;
+    }
+    return n;
+}
+
+static char *limbnum_put(char *out, const char *from, int32_t n)
+{
+    memcpy(out, from, (size_t)n);
+    return out + n;
+}
+
+// "e", the sign of lead, and |lead| in radix ebase with at least
+// exp_digits digits: radix 10 1e6 -> "e+06", radix 2 ebase 2 2^-149 ->
+// "e-10010101".
+static char *limbnum_put_exponent(char *out, int32_t lead, uint32_t ebase, int32_t width)
+{
+    uint32_t mag = lead < 0 ? (uint32_t)-(int64_t)lead : (uint32_t)lead;
+    int32_t n = limbnum_digit_count(mag, ebase);
+    if (n < width)
+        n = width;
+    *out++ = 'e';
+    *out++ = lead < 0 ? '-' : '+';
+    for (int32_t k = n - 1; k >= 0; k--) {
+        out[k] = dgt[mag % ebase];
+        mag /= ebase;
+    }
+    return out + n;
+}
+
+// Fixed layout. Radix 16: 255.5 -> "ff.8"; radix 10: 0.00418938 ->
+// "0.00418938", 1e30 at precision 40 -> "1000000015047466219876688855040".
+static char *limbnum_put_fixed(const t_limbnum *x, int32_t p, char *out)
+{
+    char scratch[32];
+    int32_t per = x->per_limb;
+    if (x->first > x->units)
+        *out++ = '0';
+    for (ptrdiff_t d = x->first; d <= x->units; d++) {
+        uint32_t v = d < x->end ? x->limbs[d] : 0;
+        int32_t top = limbnum_limb_digits(x, v, scratch);
+        if (d == x->first)
+            out = top == per ? limbnum_put(out, "0", 1) : limbnum_put(out, scratch + top, per - top);
+        else
+            out = limbnum_put(out, scratch, per);
+    }
+    if (p > 0) {
+        *out++ = '.';
+        for (ptrdiff_t d = x->units + 1; p > 0; d++) {
+            limbnum_limb_digits(x, x->limbs[d], scratch);
+            int32_t n = p < per ? p : per;
+            out = limbnum_put(out, scratch, n);
+            p -= n;
+        }
+    }
+    return out;
+}
+
+// Exponential layout, before the exponent. Radix 10: 1234567 at precision
+// 6 -> "1.23457"; radix 16: 10^8 -> "5.f5e1".
+static char *limbnum_put_mantissa(const t_limbnum *x, int32_t p, char *out)
+{
+    char scratch[32];
+    int32_t per = x->per_limb;
+    ptrdiff_t end = x->end > x->first ? x->end : x->first + 1;
+    int32_t top = limbnum_limb_digits(x, x->limbs[x->first], scratch);
+    if (top == per)
+        top = per - 1;
+    *out++ = scratch[top];
+    if (p > 0)
+        *out++ = '.';
+    int32_t n = per - top - 1;
+    n = p < n ? p : n;
+    out = limbnum_put(out, scratch + top + 1, n);
+    p -= n;
+    for (ptrdiff_t d = x->first + 1; p > 0 && d < end; d++) {
+        limbnum_limb_digits(x, x->limbs[d], scratch);
+        n = p < per ? p : per;
+        out = limbnum_put(out, scratch, n);
+        p -= n;
+    }
+    return out;
+}
+
+// The length of the text, from the layout, the final digit count and lead.
+static int32_t limbnum_text_length(const t_limbnum *x, bool fixed, int32_t p, uint32_t ebase,
+    int32_t width)
+{
+    int32_t len = x->negative + (p > 0 ? p + 1 : 0);
+    if (fixed)
+        return len + (x->lead + 1 > 1 ? x->lead + 1 : 1);
+    uint32_t mag = x->lead < 0 ? (uint32_t)-(int64_t)x->lead : (uint32_t)x->lead;
+    int32_t n = limbnum_digit_count(mag, ebase);
+    return len + 1 + 2 + (n > width ? n : width);
+}
+
+int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyle style,
+    char *text)
+{
+    // Step 1: trim trailing zero limbs; a zero is left with end = first.
+    while (x->end > x->first && x->limbs[x->end - 1] == 0)
+        x->end--;
+
+    // Steps 2 and 3: digits asked for, and zeros at the end of the last limb.
+    int32_t p = limbnum_digits_precision(precision);
+    int32_t per = x->per_limb;
+    int32_t zeros = per;
+    if (x->first < x->end) {
+        zeros = 0;
+        for (uint32_t v = x->limbs[x->end - 1]; v % (uint32_t)x->radix == 0; v /= (uint32_t)x->radix)
+            zeros++;
+    }
+
+    // Steps 4 and 5: layout, then the digits after the point (fixed) or
+    // after the leading digit (exponential), bounded by those that exist.
+    bool fixed = limbnum_fixed_layout(p, x->lead);
+    int32_t held = per * (int32_t)(x->end - x->units - 1) - zeros;
+    int32_t exist = fixed ? held : held + x->lead;
+    p = fixed ? p - (x->lead + 1) : p - 1;
+    if (p > exist)
+        p = exist > 0 ? exist : 0;
+
+    uint32_t e = (uint32_t)limbnum_clamp_radix(ebase);
+    LIMBNUM_CHECK(style.exp_digits >= 1 && style.exp_digits <= 8);
+    int32_t len = limbnum_text_length(x, fixed, p, e, style.exp_digits);
+    LIMBNUM_CHECK(len <= LIMBNUM_TEXT_MAX);
+
+    char *out = text;
+    if (x->negative)
+        *out++ = '-';
+    if (fixed) {
+        out = limbnum_put_fixed(x, p, out);
+    } else {
+        out = limbnum_put_mantissa(x, p, out);
+        out = limbnum_put_exponent(out, x->lead, e, style.exp_digits);
+    }
+    *out = '\0';
+    LIMBNUM_CHECK(out - text == len);
+    return len;
+}
+
+int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
+    t_limbstyle style)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    if ((bits & 0x7f800000) == 0x7f800000) {
+        const char *answer = (bits >> 31) ? "-1.#INF" : "1.#INF";
+        int32_t n = (int32_t)strlen(answer);
+        memcpy(text, answer, (size_t)n + 1);
+        return n;
+    }
+    t_limbnum x;
+    limbnum_expand(&x, f, r, precision, style);
+    limbnum_round(&x, precision);
+    return limbnum_write(&x, precision, ebase, style, text);
+}

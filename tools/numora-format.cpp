@@ -1,0 +1,248 @@
+// numora-format: writes floats exactly as the numora object does.
+//
+//   numora-format [--radix X] [--precision X] [--ebase X]
+//                 [--style linux|windows]
+//                 [--rounding nearest|upward|downward|towardzero] [VALUE...]
+//
+// Settings are stored as the object stores them: the radix as a float,
+// truncated at each conversion; precision and ebase truncated at once.
+// Without VALUEs it converts the whitespace-separated values on standard
+// input. Exit status: 0, 1 when a value was bad, 2 for a bad option.
+#include "limbnum.h"
+
+#include <bit>
+#include <cerrno>
+#include <cfenv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static const char usage[] =
+    "usage: numora-format [--radix X] [--precision X] [--ebase X]\n"
+    "                     [--style linux|windows]\n"
+    "                     [--rounding nearest|upward|downward|towardzero] [VALUE...]\n"
+    "\n"
+    "Writes each VALUE (a decimal or hexadecimal float, inf, -inf, nan, -nan,\n"
+    "or bits:XXXXXXXX, an exact float32 bit pattern) as the numora object does,\n"
+    "one text per line. Without VALUEs, reads whitespace-separated values from\n"
+    "standard input. Defaults: radix 16, precision 6, ebase 16, the build's\n"
+    "own style, rounding to nearest.\n";
+
+struct t_settings {
+    float base = 16.0f;
+    int32_t precision = 6;
+    int32_t ebase = 16;
+    t_limbstyle style = limbnum_native_style;
+    int direction = FE_TONEAREST;
+};
+
+// Output goes through one buffer, flushed when it fills and at the end.
+struct t_out {
+    char buf[1 << 16];
+    size_t used = 0;
+};
+
+static void out_flush(t_out *o)
+{
+    fwrite(o->buf, 1, o->used, stdout);
+    o->used = 0;
+}
+
+static void out_line(t_out *o, const char *text, int32_t len)
+{
+    if (o->used + (size_t)len + 1 > sizeof o->buf)
+        out_flush(o);
+    memcpy(o->buf + o->used, text, (size_t)len);
+    o->used += (size_t)len;
+    o->buf[o->used++] = '\n';
+}
+
+static bool parse_hex_bits(const char *s, uint32_t *bits)
+{
+    size_t n = strlen(s);
+    if (n == 0 || n > 8)
+        return false;
+    uint32_t v = 0;
+    for (size_t k = 0; k < n; k++) {
+        char c = s[k];
+        int digit = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'       ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'       ? c - 'A' + 10
+                                         : -1;
+        if (digit < 0)
+            return false;
+        v = v << 4 | (uint32_t)digit;
+    }
+    *bits = v;
+    return true;
+}
+
+// A value: bits:XXXXXXXX, or anything strtof reads in full (decimal and
+// hexadecimal literals, inf, nan, with a sign). Parsed to nearest, so the
+// rounding option acts on the conversion only.
+static bool parse_value(const char *s, float *f)
+{
+    if (strncmp(s, "bits:", 5) == 0) {
+        uint32_t bits;
+        if (!parse_hex_bits(s + 5, &bits))
+            return false;
+        *f = std::bit_cast<float>(bits);
+        return true;
+    }
+    if (*s == '\0')
+        return false;
+    char *end;
+    errno = 0;
+    *f = strtof(s, &end);
+    return *end == '\0';
+}
+
+static bool parse_number(const char *s, float *f)
+{
+    return strncmp(s, "bits:", 5) != 0 && parse_value(s, f);
+}
+
+static void convert(const t_settings *set, float f, t_out *o)
+{
+    char text[LIMBNUM_TEXT_SIZE];
+    if (set->direction != FE_TONEAREST)
+        fesetround(set->direction);
+    int32_t len = limbnum_text(text, f, limbnum_trunc(set->base), set->precision, set->ebase,
+        set->style);
+    if (set->direction != FE_TONEAREST)
+        fesetround(FE_TONEAREST);
+    out_line(o, text, len);
+}
+
+static int bad_option(const char *what, const char *arg, int pos)
+{
+    fprintf(stderr, "numora-format: %s '%s' (argument %d)\n%s", what, arg, pos, usage);
+    return 2;
+}
+
+struct t_reader {
+    char token[256];
+    size_t len = 0;
+    bool overlong = false;
+    long line = 1, token_line = 1, count = 0;
+    int status = 0;
+};
+
+static void reader_finish(t_reader *r, const t_settings *set, t_out *o)
+{
+    if (r->len == 0)
+        return;
+    r->token[r->len] = '\0';
+    r->count++;
+    float f;
+    if (!r->overlong && parse_value(r->token, &f)) {
+        convert(set, f, o);
+    } else {
+        out_flush(o);
+        fprintf(stderr, "numora-format: bad value '%s%s' (line %ld, token %ld)\n", r->token,
+            r->overlong ? "..." : "", r->token_line, r->count);
+        r->status = 1;
+    }
+    r->len = 0;
+    r->overlong = false;
+}
+
+// Reads standard input in blocks and converts each whitespace-separated
+// token; a token may run across a block boundary.
+static int convert_stdin(const t_settings *set, t_out *o)
+{
+    static char block[1 << 16];
+    static t_reader r;
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, stdin)) > 0) {
+        for (size_t k = 0; k < n; k++) {
+            char c = block[k];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+                reader_finish(&r, set, o);
+                r.line += c == '\n';
+            } else if (r.len < sizeof r.token - 1) {
+                if (r.len == 0)
+                    r.token_line = r.line;
+                r.token[r.len++] = c;
+            } else {
+                r.overlong = true;
+            }
+        }
+    }
+    reader_finish(&r, set, o);
+    return r.status;
+}
+
+int main(int argc, char **argv)
+{
+    t_settings set;
+    int first_value = argc;
+    for (int k = 1; k < argc; k++) {
+        const char *a = argv[k];
+        if (strcmp(a, "--help") == 0) {
+            fputs(usage, stdout);
+            return 0;
+        }
+        if (strcmp(a, "--") == 0) {
+            first_value = k + 1;
+            break;
+        }
+        if (strncmp(a, "--", 2) != 0) {
+            first_value = k;
+            break;
+        }
+        if (k + 1 >= argc)
+            return bad_option("option needs a value:", a, k);
+        const char *v = argv[++k];
+        float f;
+        if (strcmp(a, "--radix") == 0 || strcmp(a, "--precision") == 0 || strcmp(a, "--ebase") == 0) {
+            if (!parse_number(v, &f))
+                return bad_option("not a number:", v, k);
+            if (a[2] == 'r')
+                set.base = f;
+            else if (a[2] == 'p')
+                set.precision = limbnum_trunc(f);
+            else
+                set.ebase = limbnum_trunc(f);
+        } else if (strcmp(a, "--style") == 0) {
+            if (strcmp(v, "linux") == 0)
+                set.style = limbnum_linux_style;
+            else if (strcmp(v, "windows") == 0)
+                set.style = limbnum_windows_style;
+            else
+                return bad_option("unknown style:", v, k);
+        } else if (strcmp(a, "--rounding") == 0) {
+            if (strcmp(v, "nearest") == 0)
+                set.direction = FE_TONEAREST;
+            else if (strcmp(v, "upward") == 0)
+                set.direction = FE_UPWARD;
+            else if (strcmp(v, "downward") == 0)
+                set.direction = FE_DOWNWARD;
+            else if (strcmp(v, "towardzero") == 0)
+                set.direction = FE_TOWARDZERO;
+            else
+                return bad_option("unknown rounding direction:", v, k);
+        } else {
+            return bad_option("unknown option", a, k - 1);
+        }
+    }
+
+    static t_out out;
+    int status = 0;
+    if (first_value >= argc) {
+        status = convert_stdin(&set, &out);
+    } else {
+        for (int k = first_value; k < argc; k++) {
+            float f;
+            if (parse_value(argv[k], &f)) {
+                convert(&set, f, &out);
+            } else {
+                out_flush(&out);
+                fprintf(stderr, "numora-format: bad value '%s' (argument %d)\n", argv[k], k);
+                status = 1;
+            }
+        }
+    }
+    out_flush(&out);
+    return status;
+}
