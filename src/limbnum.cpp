@@ -79,7 +79,8 @@ static constexpr bool limbnum_bounds_hold()
 static_assert(limbnum_bounds_hold());
 static_assert(limbnum_capacity(2) == 536 && limbnum_capacity(10) == 1835
     && limbnum_capacity(64) == 3300);
-static_assert(LIMBNUM_TEXT_MAX == 1 + 1 + 37 * 31 + 2 + 8);
+// Radix 3, twenty digits a limb, writes the longest texts.
+static_assert(LIMBNUM_TEXT_MAX == 1 + 1 + 37 * 20 + 2 + 8);
 
 static int32_t limbnum_clamp_radix(int32_t r)
 {

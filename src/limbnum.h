@@ -106,17 +106,34 @@ constexpr int32_t limbnum_halving_steps(int32_t radix)
     return (limbnum_shift(limbnum_modulus(radix)) + 148 + per - 1) / per;
 }
 
-// The longest text of any finite float under any settings, NUL excluded.
-// Every digit written comes from a limb in use or a zero limb between them
-// and the units limb. On the halving path those are limbs 0 to 36, on the
-// doubling path an integer of at most 5 limbs, so a text holds at most
-// 37 * per_limb digits, a sign, a radix point, "e", the exponent's sign and
-// at most 8 exponent digits (|lead| <= 149, 10010101 in radix 2).
+// The most digits a text can hold in a radix. Every digit written comes from
+// a limb in use, or from a zero limb between them and the units limb.
+// - An integer (no halving) fills at most 5 limbs.
+// - A halved number has at most one integer limb. In an odd radix its
+//   fraction runs on forever and is cut at limb LIMBNUM_HALVING_END - 1.
+//   In a radix divisible by 2^a, but not 2^(a+1), every float is a multiple
+//   of 2^-149 and so ends within ceil(149 / a) fraction digits.
+constexpr int32_t limbnum_text_digits(int32_t radix)
+{
+    int32_t per = limbnum_per_limb(radix);
+    int32_t halved = (int32_t)LIMBNUM_HALVING_END * per;
+    if (radix % 2 == 0) {
+        int32_t a = 0;
+        for (int32_t r = radix; r % 2 == 0; r /= 2)
+            a++;
+        halved = per + (149 + a - 1) / a;
+    }
+    return halved > 5 * per ? halved : 5 * per;
+}
+
+// The longest text of any finite float under any settings, NUL excluded:
+// the digits, a sign, a radix point, "e", the exponent's sign and at most 8
+// exponent digits (|lead| <= 149, 10010101 in radix 2).
 constexpr int32_t limbnum_text_bound()
 {
     int32_t most = 0;
     for (int32_t radix = 2; radix <= 64; radix++) {
-        int32_t len = 1 + 1 + (int32_t)LIMBNUM_HALVING_END * limbnum_per_limb(radix) + 2 + 8;
+        int32_t len = 1 + 1 + limbnum_text_digits(radix) + 2 + 8;
         most = len > most ? len : most;
     }
     return most;

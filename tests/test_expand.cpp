@@ -1,0 +1,206 @@
+// Expansion of a float into limbs: radix parameters, indices, the exact
+// halving, the halving cap, and the sign, under both SSE flag settings.
+#include "cases.h"
+#include "fpenv.h"
+#include "limbnum.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct t_expandcase {
+    const char *what;
+    float value;
+    int32_t radix;
+    int32_t precision;
+    ptrdiff_t first, units, end;
+    int32_t lead;
+    std::vector<uint32_t> limbs;   // limbs[first .. end-1]
+};
+
+const t_expandcase expand_cases[] = {
+    {"zero", 0.0f, 10, 6, 1770, 1770, 1771, 0, {0}},
+    {"one, halved by 9, 9, 9 and 1 places", 1.0f, 10, 6, 0, 0, 1, 0, {1}},
+    {"half in radix 10", 0.5f, 10, 6, 1, 0, 2, -1, {500000000}},
+    {"half in radix 2, one step with mul 1", 0.5f, 2, 6, 1, 0, 2, -1, {1073741824}},
+    {"smallest subnormal, radix 2", smallest_subnormal, 2, 6, 5, 0, 6, -149, {64}},
+    {"smallest subnormal, radix 64", smallest_subnormal, 64, 6, 5, 0, 6, -25, {2}},
+    {"smallest subnormal, radix 10, cut after need = 4 limbs", smallest_subnormal, 10, 6,
+        5, 0, 9, -45, {1, 401298464, 324817070, 923729582}},
+    {"smallest subnormal, radix 10, exact at precision 200", smallest_subnormal, 10, 200,
+        5, 0, 18, -45,
+        {1, 401298464, 324817070, 923729583, 289916131, 280261941, 876515771, 757068283,
+            889791082, 685860601, 486638188, 362121582, 31250000}},
+    {"smallest subnormal, radix 10, the largest precision", smallest_subnormal, 10,
+        2147483647, 5, 0, 18, -45,
+        {1, 401298464, 324817070, 923729583, 289916131, 280261941, 876515771, 757068283,
+            889791082, 685860601, 486638188, 362121582, 31250000}},
+    {"largest float, radix 2, zero limbs dropped", largest_float, 2, 6, 467, 471, 469, 127,
+        {15, 2147481600}},
+    {"largest float, radix 10", largest_float, 10, 6, 1766, 1770, 1771, 38,
+        {340, 282346638, 528859811, 704183484, 516925440}},
+    {"largest float, radix 16", largest_float, 16, 6, 2289, 2293, 2291, 31, {65535, 267386880}},
+    {"largest float, radix 64", largest_float, 64, 6, 3231, 3235, 3233, 21, {255, 1073725440}},
+    // The exact halving: odd radixes now hold the float's true leading digits.
+    {"half in radix 3: twenty ones a limb", 0.5f, 3, 6, 1, 0, 4, -1,
+        {1743392200, 1743392200, 1743392200}},
+    {"half in radix 7: eleven threes a limb", 0.5f, 7, 6, 1, 0, 5, -1,
+        {988663371, 988663371, 988663371, 988663371}},
+    // 0.25 in radix 63 is 0.fPfP... (15, 47, ...): need = 7 limbs of five digits.
+    {"a quarter in radix 63 keeps need limbs", 0.25f, 63, 6, 1, 0, 8, -1,
+        {248109135, 744327407, 248109135, 744327407, 248109135, 744327407, 248109135}},
+};
+
+class Expansion : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Expansion, WorkedExamplesGiveTheirLimbsAndIndices)
+{
+    t_mxcsr_scope flags(GetParam());
+    for (const t_expandcase &c : expand_cases) {
+        SCOPED_TRACE(c.what);
+        t_limbnum x;
+        limbnum_expand(&x, c.value, c.radix, c.precision, limbnum_linux_style);
+        EXPECT_EQ(x.first, c.first);
+        EXPECT_EQ(x.units, c.units);
+        EXPECT_EQ(x.end, c.end);
+        EXPECT_EQ(x.lead, c.lead);
+        EXPECT_EQ(x.negative, 0);
+        if (x.first == c.first && x.end == c.end) {
+            EXPECT_EQ(std::vector<uint32_t>(x.limbs + x.first, x.limbs + x.end), c.limbs);
+        }
+    }
+}
+
+TEST_P(Expansion, SignOfNegativesAndOfNegativeZeroByStyle)
+{
+    t_mxcsr_scope flags(GetParam());
+    struct {
+        float value;
+        t_limbstyle style;
+        int negative;
+    } cases[] = {
+        {-0.0f, limbnum_linux_style, 0},
+        {-0.0f, limbnum_windows_style, 1},
+        {-smallest_subnormal, limbnum_linux_style, 1},   // a hardware compare under DAZ sees 0
+        {-smallest_subnormal, limbnum_windows_style, 1},
+        {-1.5f, limbnum_linux_style, 1},
+        {bits_float(0x80000010), limbnum_linux_style, 1},
+        {smallest_subnormal, limbnum_windows_style, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " signed_zero " << c.style.signed_zero);
+        t_limbnum x, y;
+        limbnum_expand(&x, c.value, 10, 6, c.style);
+        limbnum_expand(&y, -c.value, 10, 6, c.style);
+        EXPECT_EQ(x.negative, c.negative);
+        // The magnitude is the same whatever the sign.
+        ASSERT_EQ(x.end - x.first, y.end - y.first);
+        EXPECT_EQ(x.first, y.first);
+        EXPECT_EQ(x.lead, y.lead);
+        for (ptrdiff_t d = x.first; d < x.end; d++)
+            EXPECT_EQ(x.limbs[d], y.limbs[d]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SseFlags, Expansion, ::testing::Values(false, true),
+    [](const auto &p) { return p.param ? std::string("FtzDaz") : std::string("Ieee"); });
+
+TEST(RadixParameters, MatchTheirDefinitionsAndClampTheRadix)
+{
+    struct {
+        int32_t r, radix, per_limb;
+        uint64_t modulus;
+        int32_t shift;
+        ptrdiff_t start;
+    } cases[] = {
+        {2, 2, 31, 2147483648u, 31, 471},
+        {3, 3, 20, 3486784401u, 31, 763},
+        {7, 7, 11, 1977326743u, 30, 1437},
+        {8, 8, 10, 1073741824u, 30, 1587},
+        {10, 10, 9, 1000000000u, 29, 1770},
+        {16, 16, 7, 268435456u, 28, 2293},
+        {36, 36, 6, 2176782336u, 31, 2686},
+        {40, 40, 6, 4096000000u, 31, 2686},
+        {41, 41, 5, 115856201u, 26, 3234},
+        {64, 64, 5, 1073741824u, 30, 3235},
+        {65, 64, 5, 1073741824u, 30, 3235},
+        {1000, 64, 5, 1073741824u, 30, 3235},
+        {1, 2, 31, 2147483648u, 31, 471},
+        {0, 2, 31, 2147483648u, 31, 471},
+        {-3, 2, 31, 2147483648u, 31, 471},
+        {INT32_MIN, 2, 31, 2147483648u, 31, 471},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.r);
+        t_limbnum x;
+        limbnum_expand(&x, 1.0e30f, c.r, 6, limbnum_linux_style);   // b > 0: starts at L - 65
+        EXPECT_EQ(x.radix, c.radix);
+        EXPECT_EQ(x.per_limb, c.per_limb);
+        EXPECT_EQ(x.modulus, c.modulus);
+        EXPECT_EQ(x.shift, c.shift);
+        EXPECT_EQ(x.units, c.start);
+    }
+}
+
+TEST(RadixParameters, CapacityFormulaForEveryRadix)
+{
+    // L = (shift + 63) / shift + 1 + (per_limb + shift + 16446) / per_limb, from 536 to 3300.
+    EXPECT_EQ(limbnum_capacity(2), 536);
+    EXPECT_EQ(limbnum_capacity(3), 828);
+    EXPECT_EQ(limbnum_capacity(7), 1502);
+    EXPECT_EQ(limbnum_capacity(16), 2358);
+    EXPECT_EQ(limbnum_capacity(36), 2751);
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        EXPECT_GE(limbnum_capacity(radix), 536);
+        EXPECT_LE(limbnum_capacity(radix), LIMBNUM_LIMBS);
+    }
+    for (int32_t radix = 56; radix <= 64; radix++)
+        EXPECT_EQ(limbnum_capacity(radix), 3300);
+}
+
+TEST(HalvingCap, PrecisionZeroKeepsFewerLimbsThanOne)
+{
+    // need = 1 + (per_limb + p + 20) / per_limb: with 7 digits a limb, 4
+    // limbs for p = 0 and 5 for p = 1; a negative precision counts as 6.
+    // 0.5 in radix 17 is 0.888... forever, so the cap alone ends it.
+    struct {
+        int32_t precision;
+        ptrdiff_t limbs;
+    } cases[] = {{0, 4}, {1, 5}, {6, 5}, {-1, 5}, {INT32_MIN, 5}, {9, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.precision);
+        t_limbnum x;
+        limbnum_expand(&x, 0.5f, 17, c.precision, limbnum_linux_style);
+        EXPECT_EQ(x.end - x.first, c.limbs);
+    }
+}
+
+TEST(IndexBounds, EveryExponentAndRadixStaysInsideTheArray)
+{
+    // One float per binade, odd significands, at the smallest and largest
+    // precisions: the halving path ends by limb 37 and doubling keeps first
+    // above L - 70.
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        for (uint32_t field = 0; field < 255; field++) {
+            for (int32_t precision : {0, 2147483647}) {
+                float f = bits_float(field << 23 | 0x2aaaab);
+                t_limbnum x;
+                limbnum_expand(&x, f, radix, precision, limbnum_linux_style);
+                ASSERT_GE(x.first, 0);
+                ASSERT_LT(x.first, x.end);
+                if (x.units == 0) {
+                    ASSERT_LE(x.end, LIMBNUM_HALVING_END);
+                } else {
+                    ASSERT_GE(x.first, limbnum_capacity(radix) - 69);
+                }
+                ASSERT_LE(x.end, limbnum_capacity(radix) - 64);
+            }
+        }
+    }
+}
+
+}   // namespace
