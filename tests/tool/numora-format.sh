@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# numora-format's interface: settings read as the object reads them, value
+# syntaxes, standard input, and the errors with their exit statuses.
+# usage: numora-format.sh PATH-TO-numora-format
+set -u
+fmt=$1
+passed=0 failed=0
+
+check() {   # check NAME EXPECTED-STATUS EXPECTED-STDOUT -- ARGS...
+  local name=$1 want_status=$2 want_out=$3
+  shift 4
+  local out status
+  out=$("$fmt" "$@" 2>/dev/null)
+  status=$?
+  if [ "$status" = "$want_status" ] && [ "$out" = "$want_out" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL %s: status %s (want %s), output:\n%s\nwanted:\n%s\n' "$name" "$status" "$want_status" "$out" "$want_out"
+  fi
+}
+
+check_stderr() {   # check_stderr NAME PATTERN -- ARGS...: stderr names the culprit
+  local name=$1 pattern=$2
+  shift 3
+  if "$fmt" "$@" 2>&1 >/dev/null </dev/null | grep -q -- "$pattern"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL %s: stderr lacks %s\n' "$name" "$pattern"
+  fi
+}
+
+nl=$'\n'
+check "long integer part"     0 "1000000015047466219876688855040" -- --radix 10 --precision 40 1e30
+check "smallest subnormal"    0 "1e-10010101"     -- --radix 2 --ebase 2 bits:00000001
+check "windows exponent"      0 "1e+006"          -- --style windows --radix 10 1e6
+check "linux exponent"        0 "1e+06"           -- --style linux --radix 10 1e6
+check "odd radix half"        0 "1e+01"           -- --radix 3 --ebase 3 --precision 1 4
+check "defaults"              0 "ff.8${nl}5.f5e1e+06" -- 255.5 1e8
+check "radix truncated"       0 "101"             -- --radix 2.7 5
+check "precision 1e10 is 6"   0 "1.23457e+06"     -- --radix 10 --precision 1e10 1234567
+check "ebase clamped"         0 "5.f5e1e+110"     -- --ebase -3 1e8
+check "hex literal"           0 "0.2"             -- 0x1p-3
+check "negative zero linux"   0 "0"               -- --style linux -0
+check "negative zero windows" 0 "-0"              -- --style windows -- -0
+check "non-finite"            0 "1.#INF${nl}-1.#INF${nl}1.#INF${nl}-1.#INF${nl}-1.#INF" -- inf -inf nan -nan bits:ffc00001
+check "upward"                0 "0.301"           -- --rounding upward --radix 10 --precision 3 0.3
+check "downward"              0 "-1.01"           -- --rounding downward --radix 10 --precision 3 -1.001
+check "toward zero"           0 "999"             -- --rounding towardzero --radix 10 --precision 3 999.7
+# 0.7 parsed upward would be 0.700000048; parsed to nearest it is 0.699999988.
+check "values parsed to nearest under any direction" 0 "0.699999989" -- --rounding upward --radix 10 --precision 9 0.7
+check "bad value, rest converted" 1 "1${nl}2"     -- --radix 10 1 zz 2
+check "bad bit pattern"       1 ""                -- bits:123456789
+check "unknown option"        2 ""                -- --base 10 1
+check "option without value"  2 ""                -- --radix
+check "bad style"             2 ""                -- --style mac 1
+check "bad rounding"          2 ""                -- --rounding up 1
+check "setting not a number"  2 ""                -- --precision six 1
+check "help"                  0 "$("$fmt" --help)" -- --help
+check_stderr "bad value named with position" "'zz' (argument 4)" -- --radix 10 1 zz 2
+check_stderr "unknown option named"          "'--base'"          -- --base 10 1
+
+# Standard input: whitespace-separated, bad tokens reported by line and token.
+out=$(printf '1 2\n\t3.5   zz\n-0 1e6' | "$fmt" --radix 10 2>/tmp/numora-format-err.$$)
+status=$?
+err=$(cat /tmp/numora-format-err.$$); rm -f /tmp/numora-format-err.$$
+if [ "$status" = 1 ] && [ "$out" = "1${nl}2${nl}3.5${nl}0${nl}1e+06" ] && [[ $err == *"'zz' (line 2, token 4)"* ]]; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1)); printf 'FAIL standard input: status %s\n%s\n%s\n' "$status" "$out" "$err"
+fi
+
+# A large input arrives whole, and matches the same values given as arguments.
+seq 1 7 70000 | sed 's/$/.25/' > /tmp/numora-format-in.$$
+a=$("$fmt" --radix 7 --precision 9 < /tmp/numora-format-in.$$ | md5sum)
+b=$(xargs "$fmt" --radix 7 --precision 9 < /tmp/numora-format-in.$$ | md5sum)
+lines=$("$fmt" < /tmp/numora-format-in.$$ | wc -l)
+rm -f /tmp/numora-format-in.$$
+if [ "$a" = "$b" ] && [ "$lines" = 10000 ]; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1)); printf 'FAIL large standard input: %s lines\n' "$lines"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
