@@ -1,0 +1,553 @@
+// Correct rounding in every radix. numora's text is compared with a text
+// assembled here, by the g-style layout rules, from independently rounded
+// digits: MPFR's mpfr_get_str for radixes 2 to 62, exact rational arithmetic
+// (GMP) for radixes 63 and 64, which MPFR does not write. The sample spans
+// the whole float range, subnormals included, at precisions 1 to 40 and in
+// the four rounding directions.
+//
+// An exact tie (the dropped digits are exactly half a unit of the last kept
+// digit) is found with exact arithmetic. numora breaks it by the parity of
+// the kept part of the limb that holds the last kept digit, that limb's
+// kept digits taken as a number. In an even radix that is the parity of the
+// last kept digit, MPFR's own rule; in an odd radix it is not, and odd-radix
+// ties (0.5 in radix 3 is 0.111... forever) are checked against that rule
+// instead of MPFR. A difference that disappears when the expansion is made
+// without the halving cap is counted and printed apart; any other
+// difference fails.
+//
+// NUMORA_MPFR_SAMPLE=N takes N random floats per exponent field instead of
+// 1, for a longer run.
+#include "limbnum.h"
+
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <xmmintrin.h>
+
+namespace {
+
+// The four rounding directions of the thread and MPFR's matching modes.
+// numora rounds the magnitude, the sign choosing as the direction says;
+// MPFR's directed modes do exactly that on the signed value.
+struct t_direction {
+    int fe;
+    mpfr_rnd_t rnd;
+    const char *name;
+};
+
+const t_direction directions[] = {
+    {FE_TONEAREST, MPFR_RNDN, "nearest"},
+    {FE_UPWARD, MPFR_RNDU, "upward"},
+    {FE_DOWNWARD, MPFR_RNDD, "downward"},
+    {FE_TOWARDZERO, MPFR_RNDZ, "towardzero"},
+};
+
+const char alphabet[] = "0123456789abcdefghijkmnopqrstuvwxyzACDEFGHJKLMNPQRTUVWXYZ?!@#%^&";
+static_assert(sizeof alphabet == 65);
+
+// Radix digits a limb holds: the largest n with radix^n below 2^32.
+int digits_per_limb(int radix)
+{
+    int n = 0;
+    for (uint64_t p = (uint64_t)radix; p <= 0xffffffffu; p *= (uint64_t)radix)
+        n++;
+    return n;
+}
+
+// A number rounded to P significant digits: digit values, most significant
+// first (exactly P of them, the first non-zero), with the exponent of the
+// first digit. A zero has no digits.
+struct t_rounded {
+    bool negative;
+    std::vector<int> digits;
+    int lead;
+};
+
+// The g-style text of a rounded number at precision P: fixed while
+// -4 <= lead < P, else exponential; zeros at the end of the digits and a
+// point with nothing after it are not written; the exponent is |lead| in
+// radix ebase (clamped to 2..64), at least width digits.
+std::string gstyle(const t_rounded &n, int P, int ebase, t_limbstyle style)
+{
+    std::string s;
+    if (n.digits.empty())
+        return n.negative && style.signed_zero ? "-0" : "0";
+    if (n.negative)
+        s += '-';
+    size_t used = n.digits.size();
+    while (used > 1 && n.digits[used - 1] == 0)
+        used--;
+    auto digit = [&](long k) { return k >= 0 && (size_t)k < used ? alphabet[n.digits[k]] : '0'; };
+    if (n.lead >= -4 && n.lead < P) {
+        if (n.lead < 0) {
+            s += "0.";
+            s.append((size_t)(-n.lead - 1), '0');
+            for (size_t k = 0; k < used; k++)
+                s += digit((long)k);
+        } else {
+            for (long k = 0; k <= n.lead; k++)
+                s += digit(k);
+            if ((long)used > n.lead + 1) {
+                s += '.';
+                for (long k = n.lead + 1; k < (long)used; k++)
+                    s += digit(k);
+            }
+        }
+        return s;
+    }
+    s += digit(0);
+    if (used > 1) {
+        s += '.';
+        for (size_t k = 1; k < used; k++)
+            s += digit((long)k);
+    }
+    int e = ebase < 2 ? 2 : ebase > 64 ? 64 : ebase;
+    std::string x;
+    for (long m = std::labs((long)n.lead); m > 0; m /= e)
+        x.insert(x.begin(), alphabet[m % e]);
+    while ((int)x.size() < style.exp_digits)
+        x.insert(x.begin(), '0');
+    s += n.lead < 0 ? "e-" : "e+";
+    return s + x;
+}
+
+// MPFR's correctly rounded digits. Its alphabet is 0-9 and a-z up to radix
+// 36, and 0-9, A-Z, a-z above; the values are mapped to numora's.
+struct t_mpfr_ref {
+    mpfr_t v;
+    t_mpfr_ref() { mpfr_init2(v, 24); }
+    ~t_mpfr_ref() { mpfr_clear(v); }
+
+    t_rounded round(float f, int radix, int P, mpfr_rnd_t rnd)
+    {
+        t_rounded n{std::signbit(f), {}, 0};
+        if (f == 0.0f)
+            return n;
+        mpfr_set_flt(v, f, MPFR_RNDN);
+        char buf[64];
+        mpfr_exp_t e;
+        mpfr_get_str(buf, &e, radix, (size_t)P, v, rnd);
+        for (const char *c = buf; *c; c++) {
+            if (*c == '-')
+                continue;
+            int val = *c >= '0' && *c <= '9' ? *c - '0'
+                : radix <= 36              ? *c - 'a' + 10
+                : *c >= 'A' && *c <= 'Z'   ? *c - 'A' + 10
+                                           : *c - 'a' + 36;
+            n.digits.push_back(val);
+        }
+        n.lead = (int)e - 1;
+        return n;
+    }
+};
+
+// Exact rational arithmetic on the float's value M * 2^E.
+struct t_mpz {
+    mpz_t z;
+    t_mpz() { mpz_init(z); }
+    ~t_mpz() { mpz_clear(z); }
+    t_mpz(const t_mpz &) = delete;
+    t_mpz &operator=(const t_mpz &) = delete;
+};
+
+struct t_exact {
+    bool negative = false;
+    bool zero = true;
+    std::vector<int> truncated;   // the first P digits, not rounded
+    int lead = 0;                 // exponent of the leading digit, before rounding
+    int dropped = 0;              // -1, 0, 1: dropped part below, at, above half; 0 also for none
+    bool inexact = false;         // something non-zero is dropped
+};
+
+class t_exact_ref {
+public:
+    // Splits |f| * radix^(P-1-lead) into its integer part (the P leading
+    // digits) and the dropped fraction, compared with one half.
+    t_exact split(float f, int radix, int P)
+    {
+        t_exact x;
+        uint32_t bits = std::bit_cast<uint32_t>(f);
+        uint32_t field = (bits >> 23) & 0xff, frac = bits & 0x7fffff;
+        x.negative = bits >> 31;
+        if (field == 0 && frac == 0)
+            return x;
+        x.zero = false;
+        uint32_t m = field ? frac | 0x800000 : frac;
+        int e = field ? (int)field - 150 : -149;
+
+        // |f| = a / b
+        mpz_set_ui(a.z, m);
+        mpz_set_ui(b.z, 1);
+        if (e > 0)
+            mpz_mul_2exp(a.z, a.z, (mp_bitcnt_t)e);
+        else
+            mpz_mul_2exp(b.z, b.z, (mp_bitcnt_t)-e);
+
+        // lead: radix^lead <= a/b < radix^(lead+1)
+        int k = (int)std::floor((std::log2((double)m) + e) / std::log2((double)radix));
+        while (!at_least(radix, k))
+            k--;
+        while (at_least(radix, k + 1))
+            k++;
+        x.lead = k;
+
+        int t = P - 1 - k;
+        mpz_set(num.z, a.z);
+        mpz_set(den.z, b.z);
+        scale(num.z, radix, t);
+        scale(den.z, radix, -t);
+        mpz_tdiv_qr(q.z, r.z, num.z, den.z);
+        x.inexact = mpz_sgn(r.z) != 0;
+        mpz_mul_2exp(r.z, r.z, 1);
+        int c = mpz_cmp(r.z, den.z);
+        x.dropped = !x.inexact ? 0 : c < 0 ? -1 : c > 0 ? 1 : 0;
+        x.truncated = digits_of(q.z, radix, P);
+        return x;
+    }
+
+private:
+    t_mpz a, b, num, den, q, r, p, lhs, rhs;
+
+    // z = z * radix^k for k > 0, unchanged otherwise.
+    void scale(mpz_t z, int radix, int k)
+    {
+        if (k <= 0)
+            return;
+        mpz_ui_pow_ui(p.z, (unsigned long)radix, (unsigned long)k);
+        mpz_mul(z, z, p.z);
+    }
+
+    // a/b >= radix^k
+    bool at_least(int radix, int k)
+    {
+        mpz_set(lhs.z, a.z);
+        mpz_set(rhs.z, b.z);
+        scale(lhs.z, radix, -k);
+        scale(rhs.z, radix, k);
+        return mpz_cmp(lhs.z, rhs.z) >= 0;
+    }
+
+    std::vector<int> digits_of(const mpz_t z, int radix, int P)
+    {
+        std::vector<int> d((size_t)P);
+        mpz_set(p.z, z);
+        for (int i = P - 1; i >= 0; i--)
+            d[(size_t)i] = (int)mpz_tdiv_q_ui(p.z, p.z, (unsigned long)radix);
+        return d;
+    }
+};
+
+// The tie-break: the parity of the kept digits that share a limb with the
+// last kept digit, read as a number. Limb k after the units limb holds the
+// digits of weights -(k-1)*per-1 down to -k*per, the units limb those of
+// per-1 down to 0, and so on up.
+bool kept_limb_part_odd(const t_exact &x, int radix)
+{
+    int per = digits_per_limb(radix);
+    int P = (int)x.truncated.size();
+    int last = x.lead - P + 1;   // weight of the last kept digit
+    int group = last >= 0 ? last / per : -((-last + per - 1) / per);
+    int top = group * per + per - 1;
+    if (top > x.lead)
+        top = x.lead;
+    int parity = 0;
+    for (int w = top; w >= last; w--)
+        parity = (parity * radix + x.truncated[(size_t)(x.lead - w)]) & 1;
+    return parity;
+}
+
+// Rounds the exact split in a direction, on the magnitude.
+t_rounded round_exact(const t_exact &x, int radix, int fe, bool *tie)
+{
+    t_rounded n{x.negative, x.truncated, x.lead};
+    *tie = false;
+    if (x.zero) {
+        n.digits.clear();
+        n.lead = 0;
+        return n;
+    }
+    bool up = false;
+    if (x.inexact) {
+        switch (fe) {
+        case FE_UPWARD: up = !x.negative; break;
+        case FE_DOWNWARD: up = x.negative; break;
+        case FE_TOWARDZERO: up = false; break;
+        default:
+            *tie = x.dropped == 0;
+            up = x.dropped > 0 || (*tie && kept_limb_part_odd(x, radix));
+        }
+    }
+    if (up) {
+        size_t k = n.digits.size();
+        while (k > 0 && n.digits[k - 1] == radix - 1)
+            n.digits[--k] = 0;
+        if (k == 0) {
+            n.digits[0] = 1;
+            n.lead++;
+        } else {
+            n.digits[k - 1]++;
+        }
+    }
+    return n;
+}
+
+// The thread's rounding direction and, when asked, the host's SSE
+// flush-to-zero and denormals-are-zero flags, around the code under test.
+struct t_fpenv_scope {
+    unsigned saved;
+    t_fpenv_scope(int fe, bool ftz_daz) : saved(_mm_getcsr())
+    {
+        fesetround(fe);
+        if (ftz_daz)
+            _mm_setcsr(_mm_getcsr() | 0x8040);
+    }
+    ~t_fpenv_scope()
+    {
+        _mm_setcsr(saved);
+        fesetround(FE_TONEAREST);
+    }
+};
+
+std::string numora_text(float f, int radix, int P, int ebase, t_limbstyle style, int fe,
+    bool ftz_daz)
+{
+    char text[LIMBNUM_TEXT_SIZE];
+    t_fpenv_scope env(fe, ftz_daz);
+    limbnum_text(text, f, radix, P, ebase, style);
+    return text;
+}
+
+// The same conversion with the expansion made at the largest precision, so
+// that the halving cap cuts nothing, and then rounded and written at P.
+std::string numora_text_uncapped(float f, int radix, int P, int ebase, t_limbstyle style, int fe,
+    bool ftz_daz)
+{
+    char text[LIMBNUM_TEXT_SIZE];
+    t_limbnum x;
+    t_fpenv_scope env(fe, ftz_daz);
+    limbnum_expand(&x, f, radix, INT32_MAX, style);
+    limbnum_round(&x, P);
+    limbnum_write(&x, P, ebase, style, text);
+    return text;
+}
+
+uint64_t splitmix(uint64_t *s)
+{
+    uint64_t z = (*s += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+int sample_per_field()
+{
+    const char *env = getenv("NUMORA_MPFR_SAMPLE");
+    int n = env ? atoi(env) : 1;
+    return n > 0 ? n : 1;
+}
+
+// Floats for every radix: the ends of the range, half-integers (ties in
+// every odd radix), and per exponent field random significands and signs.
+std::vector<float> common_sample()
+{
+    std::vector<float> v;
+    const uint32_t ends[] = {0x00000000, 0x80000000, 0x00000001, 0x80000001, 0x007fffff,
+        0x00800000, 0x00800001, 0x7f7fffff, 0xff7fffff, 0x3f800000, 0x3f7fffff, 0x4b7fffff};
+    for (uint32_t b : ends)
+        v.push_back(std::bit_cast<float>(b));
+    const float halves[] = {0.5f, -0.5f, 1.5f, 2.5f, -2.5f, 3.5f, 4.5f, 7.5f, 12.5f, 13.5f,
+        24.5f, -40.5f, 121.5f, 1000.5f, 4095.5f, 65536.5f, 1048575.5f, 8388607.5f};
+    for (float h : halves)
+        v.push_back(h);
+    uint64_t seed = 0x6e756d6f7261u;
+    int per = sample_per_field();
+    for (uint32_t field = 0; field < 255; field++)
+        for (int k = 0; k < per; k++) {
+            uint64_t r = splitmix(&seed);
+            uint32_t bits = (uint32_t)(r >> 63) << 31 | field << 23 | (uint32_t)(r & 0x7fffff);
+            v.push_back(std::bit_cast<float>(bits));
+        }
+    return v;
+}
+
+// Floats near the powers of the radix (carries through runs of the highest
+// digit), and in an odd radix radix^k / 2, a tie left of the radix point.
+std::vector<float> radix_sample(int radix)
+{
+    std::vector<float> v;
+    double lo = -149.0 / std::log2((double)radix), hi = 128.0 / std::log2((double)radix);
+    for (int k = (int)lo + 1; k < hi; k += 3) {
+        float f = (float)std::pow((long double)radix, (long double)k);
+        v.push_back(f);
+        v.push_back(std::nextafter(f, 0.0f));
+        v.push_back(-std::nextafter(f, INFINITY));
+    }
+    if (radix % 2)
+        for (double h = radix / 2.0; h < 1e7; h *= radix)
+            v.push_back((float)h);
+    return v;
+}
+
+struct t_tally {
+    long cases = 0;
+    long ties = 0;            // exact ties under to-nearest
+    long ties_as_mpfr = 0;    // of these, rounded as MPFR rounds them
+    long cap = 0;             // differences that the halving cap explains
+    long failures = 0;
+    long references_differ = 0;   // exact rationals and MPFR apart, ties aside
+};
+
+// One comparison; prints the first few failures in full.
+void check(t_tally *t, const std::string &want, float f, int radix, int P, int ebase,
+    t_limbstyle style, const t_direction &dir)
+{
+    t->cases++;
+    bool ftz_daz = t->cases % 2 == 0;
+    std::string got = numora_text(f, radix, P, ebase, style, dir.fe, ftz_daz);
+    if (got == want)
+        return;
+    const char *what = "FAIL";
+    if (numora_text_uncapped(f, radix, P, ebase, style, dir.fe, ftz_daz) == want) {
+        t->cap++;
+        what = "halving cap";
+    } else {
+        t->failures++;
+    }
+    if (t->cap + t->failures <= 20)
+        ADD_FAILURE() << what << ": bits:" << std::hex << std::bit_cast<uint32_t>(f) << std::dec
+                      << " (" << f << ") radix " << radix << " precision " << P << " ebase "
+                      << ebase << " " << dir.name << (style.signed_zero ? " windows" : " linux")
+                      << (ftz_daz ? " ftz/daz" : "") << ": expected \"" << want << "\", got \""
+                      << got << "\"";
+}
+
+// ebase and style vary with the case: every exponent radix, including
+// values that are clamped, and both styles.
+int ebase_of(long k)
+{
+    static const int clamped[] = {1, 0, -7, 65, 1000, INT32_MIN};
+    return k % 10 == 9 ? clamped[(k / 10) % 6] : 2 + (int)(k % 63);
+}
+
+t_limbstyle style_of(long k)
+{
+    return k % 7 == 3 ? limbnum_windows_style : limbnum_linux_style;
+}
+
+void report(const char *group, const t_tally &t, bool mpfr)
+{
+    printf("[ %s ] %ld cases, %ld failures, %ld explained by the halving cap; "
+           "%ld exact ties to nearest",
+        group, t.cases, t.failures, t.cap, t.ties);
+    if (mpfr)
+        printf(" (%ld of them rounded as MPFR rounds them); exact rationals and MPFR differ "
+               "in %ld other cases",
+            t.ties_as_mpfr, t.references_differ);
+    printf("\n");
+    fflush(stdout);
+}
+
+// Radixes first..last in steps of 2, against MPFR; exact ties to nearest
+// against the parity rule.
+t_tally against_mpfr(int first, int last)
+{
+    t_tally t;
+    t_mpfr_ref mpfr;
+    t_exact_ref exact;
+    std::vector<float> common = common_sample();
+    long k = 0;
+    for (int radix = first; radix <= last; radix += 2) {
+        std::vector<float> sample = common;
+        for (float f : radix_sample(radix))
+            sample.push_back(f);
+        for (float f : sample)
+            for (int P = 1; P <= 40; P++) {
+                t_exact x = exact.split(f, radix, P);
+                for (const t_direction &dir : directions) {
+                    k++;
+                    int ebase = ebase_of(k);
+                    t_limbstyle style = style_of(k);
+                    t_rounded m = mpfr.round(f, radix, P, dir.rnd);
+                    std::string want = gstyle(m, P, ebase, style);
+                    bool tie = false;
+                    std::string exact_text = gstyle(round_exact(x, radix, dir.fe, &tie), P,
+                        ebase, style);
+                    if (tie) {
+                        t.ties++;
+                        t.ties_as_mpfr += exact_text == want;
+                        want = exact_text;
+                    } else if (exact_text != want) {
+                        t.references_differ++;
+                    }
+                    check(&t, want, f, radix, P, ebase, style, dir);
+                }
+            }
+    }
+    return t;
+}
+
+TEST(CorrectRounding, EvenRadixesMatchMpfr)
+{
+    t_tally t = against_mpfr(2, 62);
+    report("even radixes 2..62, MPFR", t, true);
+    EXPECT_EQ(t.references_differ, 0);
+    EXPECT_EQ(t.failures, 0);
+    EXPECT_EQ(t.cap, 0);
+    // In an even radix the parity rule is MPFR's ties-to-even digit.
+    EXPECT_GT(t.ties, 0);
+    EXPECT_EQ(t.ties_as_mpfr, t.ties);
+}
+
+TEST(CorrectRounding, OddRadixesMatchMpfrAndBreakTiesByLimbParity)
+{
+    t_tally t = against_mpfr(3, 61);
+    report("odd radixes 3..61, MPFR", t, true);
+    EXPECT_EQ(t.references_differ, 0);
+    EXPECT_EQ(t.failures, 0);
+    EXPECT_EQ(t.cap, 0);
+    EXPECT_GT(t.ties, 0);
+}
+
+// Radixes 63 and 64 against the exact rational reference in every direction;
+// the two tests above show that reference equal to MPFR's digits in every
+// other radix, ties aside.
+TEST(CorrectRounding, Radixes63And64MatchExactRationals)
+{
+    t_tally t;
+    t_exact_ref exact;
+    std::vector<float> common = common_sample();
+    long k = 0;
+    for (int radix = 63; radix <= 64; radix++) {
+        std::vector<float> sample = common;
+        for (float f : radix_sample(radix))
+            sample.push_back(f);
+        for (float f : sample)
+            for (int P = 1; P <= 40; P++) {
+                t_exact x = exact.split(f, radix, P);
+                for (const t_direction &dir : directions) {
+                    k++;
+                    int ebase = ebase_of(k);
+                    t_limbstyle style = style_of(k);
+                    bool tie = false;
+                    std::string want = gstyle(round_exact(x, radix, dir.fe, &tie), P, ebase, style);
+                    t.ties += tie;
+                    check(&t, want, f, radix, P, ebase, style, dir);
+                }
+            }
+    }
+    report("radixes 63 and 64, exact rationals", t, false);
+    EXPECT_EQ(t.failures, 0);
+    EXPECT_EQ(t.cap, 0);
+    EXPECT_GT(t.ties, 0);
+}
+
+}   // namespace
