@@ -1,0 +1,183 @@
+// numora-sweep: every float32 bit pattern in radix 10, exponent radix 10
+// and the Linux style, against the C library's printf("%.*g", P, (double)f).
+//
+//   numora-sweep [--precision P] [--stride N] [--threads N]
+//
+// Pattern k * N (mod 2^32) for k = 0, 1, ... while k * N < 2^32: all
+// 4294967296 patterns with the default stride 1; a prime stride such as
+// 65537 covers the whole range thinly. Infinities and NaNs are skipped and
+// counted apart (the object answers them with its own texts). The Linux
+// style writes a negative zero as "0", where printf writes "-0"; that one
+// pattern is compared with the sign dropped and counted apart as well.
+//
+// Every mismatch goes to standard output, progress with an estimate of the
+// time left to standard error, and a closing count to standard output.
+// Exit status: 0 when every pattern matched, 1 on a mismatch, 2 for a bad
+// option.
+#include "limbnum.h"
+
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+static const char usage[] =
+    "usage: numora-sweep [--precision P] [--stride N] [--threads N]\n"
+    "\n"
+    "Compares numora's radix-10 text of float32 bit patterns 0, N, 2N, ...\n"
+    "(all 2^32 with the default stride 1) with printf(\"%.*g\", P, (double)f).\n"
+    "Defaults: precision 6, stride 1, one thread per core.\n";
+
+struct t_sweep {
+    int precision = 6;
+    uint64_t stride = 1;
+    unsigned threads = 0;
+    uint64_t count = 0;   // patterns to visit
+
+    std::atomic<uint64_t> next{0};   // first index of the next chunk
+    std::atomic<uint64_t> done{0};
+    std::atomic<uint64_t> nonfinite{0};
+    std::atomic<uint64_t> negative_zero{0};
+    std::atomic<uint64_t> mismatches{0};
+    std::mutex out;
+};
+
+static constexpr uint64_t chunk = 1 << 16;
+
+static void sweep_chunk(t_sweep *s, uint64_t from, uint64_t to)
+{
+    char text[LIMBNUM_TEXT_SIZE];
+    char want[64];
+    uint64_t nonfinite = 0, negative_zero = 0, mismatches = 0;
+    for (uint64_t k = from; k < to; k++) {
+        uint32_t bits = (uint32_t)(k * s->stride);
+        if ((bits & 0x7f800000) == 0x7f800000) {
+            nonfinite++;
+            continue;
+        }
+        float f = std::bit_cast<float>(bits);
+        limbnum_text(text, f, 10, s->precision, 10, limbnum_linux_style);
+        snprintf(want, sizeof want, "%.*g", s->precision, (double)f);
+        const char *expected = want;
+        if (bits == 0x80000000) {
+            negative_zero++;
+            expected = want + (want[0] == '-');
+        }
+        if (strcmp(text, expected) != 0) {
+            mismatches++;
+            std::lock_guard<std::mutex> lock(s->out);
+            printf("mismatch: bits:%08" PRIx32 " precision %d: numora \"%s\", printf \"%s\"\n",
+                bits, s->precision, text, expected);
+            fflush(stdout);
+        }
+    }
+    s->nonfinite += nonfinite;
+    s->negative_zero += negative_zero;
+    s->mismatches += mismatches;
+    s->done += to - from;
+}
+
+static void sweep_worker(t_sweep *s)
+{
+    for (;;) {
+        uint64_t from = s->next.fetch_add(chunk);
+        if (from >= s->count)
+            return;
+        uint64_t to = from + chunk < s->count ? from + chunk : s->count;
+        sweep_chunk(s, from, to);
+    }
+}
+
+static bool parse_number(const char *arg, uint64_t lo, uint64_t hi, uint64_t *v)
+{
+    if (!arg || !*arg)
+        return false;
+    char *end;
+    errno = 0;
+    unsigned long long n = strtoull(arg, &end, 10);
+    if (*end || errno || arg[0] == '-' || n < lo || n > hi)
+        return false;
+    *v = n;
+    return true;
+}
+
+static bool parse_options(t_sweep *s, int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *opt = argv[i];
+        uint64_t v;
+        if (!strcmp(opt, "--help")) {
+            fputs(usage, stdout);
+            exit(0);
+        }
+        const char *arg = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!strcmp(opt, "--precision") && parse_number(arg, 1, 100, &v))
+            s->precision = (int)v;
+        else if (!strcmp(opt, "--stride") && parse_number(arg, 1, UINT32_MAX, &v))
+            s->stride = v;
+        else if (!strcmp(opt, "--threads") && parse_number(arg, 1, 4096, &v))
+            s->threads = (unsigned)v;
+        else {
+            fprintf(stderr, "numora-sweep: bad option or value at argument %d: %s%s%s\n", i, opt,
+                arg ? " " : "", arg ? arg : "");
+            return false;
+        }
+        i++;
+    }
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    t_sweep s;
+    if (!parse_options(&s, argc, argv)) {
+        fputs(usage, stderr);
+        return 2;
+    }
+    if (s.threads == 0)
+        s.threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1;
+    s.count = ((uint64_t)1 << 32) / s.stride + (((uint64_t)1 << 32) % s.stride != 0);
+
+    auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    fprintf(stderr, "numora-sweep: %" PRIu64 " patterns, stride %" PRIu64 ", precision %d, %u threads\n",
+        s.count, s.stride, s.precision, s.threads);
+
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < s.threads; t++)
+        workers.emplace_back(sweep_worker, &s);
+
+    // Progress about every ten seconds, with the time left at the rate so far.
+    double last = 0;
+    while (s.done < s.count) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        double now = seconds();
+        if (now - last < 10)
+            continue;
+        last = now;
+        uint64_t done = s.done;
+        double left = done ? now * (double)(s.count - done) / (double)done : 0;
+        fprintf(stderr, "numora-sweep: %5.1f%%  %" PRIu64 " of %" PRIu64 ", %" PRIu64
+            " mismatches, %.0f s elapsed, about %.0f s left\n",
+            100.0 * (double)done / (double)s.count, done, s.count, s.mismatches.load(), now, left);
+    }
+    for (std::thread &w : workers)
+        w.join();
+
+    uint64_t skipped = s.nonfinite, negzero = s.negative_zero;
+    printf("numora-sweep: precision %d, stride %" PRIu64 ": %" PRIu64 " patterns, %" PRIu64
+        " finite compared (%" PRIu64 " negative zero read as \"0\"), %" PRIu64
+        " non-finite skipped, %" PRIu64 " mismatches, %.1f s on %u threads\n",
+        s.precision, s.stride, s.count, s.count - skipped, negzero, skipped,
+        s.mismatches.load(), seconds(), s.threads);
+    return s.mismatches ? 1 : 0;
+}
