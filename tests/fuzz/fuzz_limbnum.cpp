@@ -1,0 +1,286 @@
+// libFuzzer target for the formatter: any float bit pattern, any radix,
+// precision and exponent radix from the whole int32 range, both styles and
+// the four rounding directions (input layout in fuzz_input.h).
+//
+// Each conversion must, besides raising no sanitizer report:
+// - answer an infinity or a NaN with "1.#INF" or "-1.#INF" by the sign bit;
+// - follow the grammar of its layout, [-] I [. D] or [-] d [. D] e(+|-) X,
+//   with mantissa digits of the clamped radix, exponent digits of the
+//   clamped exponent radix, no zero at the end of D, at least the style's
+//   number of exponent digits and no needless zero before them;
+// - take the layout that its leading exponent calls for (fixed exactly
+//   when -4 <= lead < P) and write at most P significant digits;
+// - carry the sign the style asks for;
+// - have the length of the length formula, returned and as the NUL finds
+//   it, within LIMBNUM_TEXT_MAX;
+// - lie within one unit of its last place of the float, and on the float's
+//   side that a directed rounding asks for (up to long double's error);
+// - come out the same on a second call into a dirty buffer, made with the
+//   host's SSE flush-to-zero and denormals-are-zero flags on and the x87
+//   precision control at 53 bits.
+// A violation prints the input and the text, and aborts.
+#include "fuzz_input.h"
+#include "limbnum.h"
+
+#include <algorithm>
+#include <bit>
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <xmmintrin.h>
+
+namespace {
+
+const int fe_of[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+
+int32_t clamp_radix(int32_t v)
+{
+    return v > 64 ? 64 : v < 2 ? 2 : v;
+}
+
+t_limbstyle style_of(const t_fuzzinput &in)
+{
+    return (in.style & 1) ? limbnum_windows_style : limbnum_linux_style;
+}
+
+[[noreturn]] void fail(const t_fuzzinput &in, const char *text, const char *why)
+{
+    fprintf(stderr,
+        "fuzz_limbnum: %s\n  input: bits:%08x radix %d precision %d ebase %d style %s "
+        "direction %d\n  text: \"%s\"\n",
+        why, in.bits, in.radix, in.precision, in.ebase, (in.style & 1) ? "windows" : "linux",
+        in.direction & 3, text);
+    abort();
+}
+
+uint16_t x87_control()
+{
+    uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+
+void x87_set_control(uint16_t cw)
+{
+    __asm__ volatile("fldcw %0" : : "m"(cw));
+}
+
+// One conversion in the input's rounding direction; host_env adds the
+// host's SSE flags and a 53-bit x87 precision control.
+int32_t convert(const t_fuzzinput &in, char *text, bool host_env)
+{
+    unsigned csr = _mm_getcsr();
+    uint16_t cw = x87_control();
+    fesetround(fe_of[in.direction & 3]);
+    if (host_env) {
+        _mm_setcsr(_mm_getcsr() | 0x8040);
+        x87_set_control((uint16_t)((x87_control() & ~0x300u) | 0x200u));
+    }
+    int32_t len = limbnum_text(text, std::bit_cast<float>(in.bits), in.radix, in.precision,
+        in.ebase, style_of(in));
+    x87_set_control(cw);
+    _mm_setcsr(csr);
+    fesetround(FE_TONEAREST);
+    return len;
+}
+
+// Digit value of c in the alphabet, -1 for any other character.
+int value_of(char c)
+{
+    const void *p = c ? memchr(dgt, c, 64) : nullptr;
+    return p ? (int)((const char *)p - dgt) : -1;
+}
+
+// Length of the run of digits below radix at s.
+size_t digit_run(const char *s, int32_t radix)
+{
+    size_t n = 0;
+    for (int v; (v = value_of(s[n])) >= 0 && v < radix;)
+        n++;
+    return n;
+}
+
+int32_t digit_count(int64_t v, int32_t radix)
+{
+    int32_t n = 1;
+    for (; v >= radix; v /= radix)
+        n++;
+    return n;
+}
+
+// The text's layout, as read back from it.
+struct t_reading {
+    bool fixed;
+    int64_t lead;
+    size_t after;   // digits after the point (D)
+    const char *digits;   // the mantissa's characters, point included
+    size_t span;          // how many of them
+};
+
+t_reading read_fixed(const t_fuzzinput &in, const char *s, bool zero, int32_t R)
+{
+    t_reading r{true, 0, 0, s, 0};
+    size_t ni = digit_run(s, R);
+    if (ni == 0)
+        fail(in, s, "fixed layout without integer digits");
+    if (ni > 1 && s[0] == '0')
+        fail(in, s, "integer part with a leading zero");
+    const char *d = s + ni;
+    if (*d == '.') {
+        r.after = digit_run(d + 1, R);
+        if (r.after == 0)
+            fail(in, s, "radix point without digits after it");
+        if (d[r.after] == '0')
+            fail(in, s, "fraction ending in zero");
+        d += 1 + r.after;
+    }
+    if (*d)
+        fail(in, s, "stray characters in the fixed layout");
+    r.span = (size_t)(d - s);
+    if (ni > 1 || s[0] != '0') {
+        r.lead = (int64_t)ni - 1;
+    } else if (r.after > 0) {
+        size_t z = strspn(s + 2, "0");
+        r.lead = -(int64_t)z - 1;
+    } else if (!zero) {
+        fail(in, s, "a non-zero float written as 0");
+    }
+    if (zero && (ni != 1 || s[0] != '0' || r.after))
+        fail(in, s, "zero written with digits");
+    return r;
+}
+
+t_reading read_exponential(const t_fuzzinput &in, const char *s, const char *sign, bool zero,
+    int32_t R, int32_t E, int32_t W)
+{
+    t_reading r{false, 0, 0, s, 0};
+    if (zero)
+        fail(in, s, "zero in the exponential layout");
+    if (sign - s < 2 || sign[-1] != 'e')
+        fail(in, s, "exponent sign without the marker e before it");
+    int v = value_of(s[0]);
+    if (v <= 0 || v >= R)
+        fail(in, s, "leading digit zero or not of the radix");
+    // The marker e is itself a digit from radix 15 up: the mantissa ends
+    // where the exponent's sign says.
+    const char *marker = sign - 1;
+    const char *d = s + 1;
+    if (*d == '.') {
+        r.after = (size_t)(marker - (d + 1));
+        if (r.after == 0)
+            fail(in, s, "radix point without digits after it");
+        if (digit_run(d + 1, R) < r.after)
+            fail(in, s, "mantissa digit not of the radix");
+        if (d[r.after] == '0')
+            fail(in, s, "mantissa ending in zero");
+        d += 1 + r.after;
+    }
+    if (d != marker)
+        fail(in, s, "stray characters before the exponent");
+    r.span = (size_t)(d - s);
+    const char *x = sign + 1;
+    size_t nx = digit_run(x, E);
+    if (nx == 0 || x[nx])
+        fail(in, s, "exponent digits missing, not of the exponent radix, or followed by more");
+    if (nx < (size_t)W)
+        fail(in, s, "fewer exponent digits than the style's minimum");
+    if (nx > (size_t)W && x[0] == '0')
+        fail(in, s, "needless zero before the exponent digits");
+    if (nx > 8)
+        fail(in, s, "more than 8 exponent digits");
+    int64_t mag = 0;
+    for (size_t k = 0; k < nx; k++)
+        mag = mag * E + value_of(x[k]);
+    r.lead = *sign == '-' ? -mag : mag;
+    if (*sign == '-' && mag == 0)
+        fail(in, s, "exponent -0");
+    return r;
+}
+
+// The value of the text's mantissa, by Horner's rule in long double.
+long double value_of_text(const t_reading &r, int32_t R)
+{
+    long double acc = 0;
+    int64_t n = 0;
+    for (size_t k = 0; k < r.span; k++) {
+        int v = value_of(r.digits[k]);
+        if (v < 0)
+            continue;
+        if (acc == 0 && v == 0)
+            continue;
+        acc = acc * R + v;
+        n++;
+    }
+    return acc * powl((long double)R, (long double)(r.lead - n + 1));
+}
+
+void check_text(const t_fuzzinput &in, const char *text, int32_t len)
+{
+    size_t n = strlen(text);
+    if ((int64_t)n != len)
+        fail(in, text, "returned length differs from the text's");
+    if (len > LIMBNUM_TEXT_MAX)
+        fail(in, text, "text longer than LIMBNUM_TEXT_MAX");
+    bool signbit = in.bits >> 31;
+    if ((in.bits & 0x7f800000) == 0x7f800000) {
+        if (strcmp(text, signbit ? "-1.#INF" : "1.#INF") != 0)
+            fail(in, text, "wrong answer for an infinity or a NaN");
+        return;
+    }
+    t_limbstyle style = style_of(in);
+    bool zero = (in.bits & 0x7fffffff) == 0;
+    int32_t R = clamp_radix(in.radix), E = clamp_radix(in.ebase), W = style.exp_digits;
+    int64_t P = in.precision < 0 ? 6 : in.precision == 0 ? 1 : in.precision;
+
+    const char *s = text;
+    bool negative = *s == '-';
+    s += negative;
+    if (negative != (signbit && (!zero || style.signed_zero)))
+        fail(in, text, "wrong sign for the style");
+    const char *sign = strpbrk(s, "+-");
+    t_reading r = sign ? read_exponential(in, s, sign, zero, R, E, W) : read_fixed(in, s, zero, R);
+
+    bool fixed_wanted = zero || (r.lead >= -4 && r.lead < P);
+    if (r.fixed != fixed_wanted)
+        fail(in, text, "layout does not fit the leading exponent");
+    if ((int64_t)r.after > (r.fixed ? P - (r.lead + 1) : P - 1))
+        fail(in, text, "more digits than the precision");
+    int64_t formula = negative + (r.after ? (int64_t)r.after + 1 : 0)
+        + (r.fixed ? (r.lead + 1 > 1 ? r.lead + 1 : 1)
+                   : 1 + 2 + std::max(W, digit_count(r.lead < 0 ? -r.lead : r.lead, E)));
+    if (formula != len)
+        fail(in, text, "length differs from the length formula");
+
+    if (zero)
+        return;
+    long double f = fabsl((long double)std::bit_cast<float>(in.bits));
+    long double v = value_of_text(r, R);
+    long double slack = f * 0x1p-48L;
+    long double unit = powl((long double)R, (long double)(r.lead - P + 1));
+    if (fabsl(v - f) > unit + slack)
+        fail(in, text, "text further than one unit in the last place from the float");
+    int fe = fe_of[in.direction & 3];
+    bool up = (fe == FE_UPWARD && !signbit) || (fe == FE_DOWNWARD && signbit);
+    bool down = fe == FE_TOWARDZERO || (fe == FE_UPWARD && signbit) || (fe == FE_DOWNWARD && !signbit);
+    if ((up && v < f - slack) || (down && v > f + slack))
+        fail(in, text, "magnitude rounded against the direction");
+}
+
+}   // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    t_fuzzinput in = fuzz_decode(data, size);
+    char text[LIMBNUM_TEXT_SIZE];
+    char again[LIMBNUM_TEXT_SIZE];
+    memset(text, 'x', sizeof text);
+    memset(again, '#', sizeof again);
+    int32_t len = convert(in, text, false);
+    check_text(in, text, len);
+    int32_t len2 = convert(in, again, true);
+    if (len2 != len || strcmp(text, again) != 0)
+        fail(in, again, "second call, under the host's floating-point flags, differs from the first");
+    return 0;
+}
