@@ -2,7 +2,7 @@
 #   make demo     build, then run the main job
 #   make test     install what is missing, build and run every test under
 #                 every preset
-PRESETS ?= linux linux-asan
+PRESETS ?= linux linux-asan windows
 
 .PHONY: all deps build demo test clean
 

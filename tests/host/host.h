@@ -1,0 +1,95 @@
+// A stand-in Pd host: the handful of host functions the numora plug-in
+// calls, each recording its call, plus what a test driver needs to play
+// the host's part (create objects, deliver floats, messages and right-inlet
+// floats, and hook into outlet_symbol to send messages back).
+//
+// The types come from Pd's own m_pd.h, so the object header the plug-in
+// reads (te_outlet and the rest) is laid out as in the real host. On Linux
+// the host functions live in the driver executable and the plug-in binds to
+// them when it is loaded; on Windows they are the exports of a pd.dll, as
+// in Pd's own Windows build, and the driver imports this interface from it.
+#pragma once
+
+#include "m_pd.h"
+
+#include <cstddef>
+
+#if defined(_WIN32)
+#if defined(HOST_BUILDING_PD_DLL)
+#define HOST_API __declspec(dllexport)
+#else
+#define HOST_API __declspec(dllimport)
+#endif
+#else
+#define HOST_API
+#endif
+
+extern "C" {
+
+enum host_kind {
+    HOST_GENSYM,
+    HOST_CLASS_NEW,
+    HOST_CLASS_DOADDFLOAT,
+    HOST_CLASS_ADDMETHOD,
+    HOST_PD_NEW,
+    HOST_OUTLET_NEW,
+    HOST_FLOATINLET_NEW,
+    HOST_OUTLET_SYMBOL,
+};
+
+enum { HOST_MAX_ARGS = 8 };
+
+// One recorded call. Only the fields of its kind are filled.
+struct host_call {
+    host_kind kind;
+    t_symbol *symbol;        // gensym's result, class name, selector, outlet type, symbol sent
+    t_class *cls;            // class_*: the class; pd_new: the class asked for
+    t_newmethod newmethod;   // class_new
+    t_method method;         // class_new: free method; class_doaddfloat, class_addmethod
+    size_t size;             // class_new
+    int flags;               // class_new
+    int nargs;               // argument types before the terminating 0
+    t_atomtype args[HOST_MAX_ARGS];
+    t_object *object;        // pd_new's result, outlet_new/floatinlet_new owner, sender
+    t_float *floatslot;      // floatinlet_new
+    t_outlet *outlet;        // outlet_new's result, outlet_symbol's outlet
+    t_inlet *inlet;          // floatinlet_new's result
+    int depth;               // outlet_symbol: nesting depth, 1 for the outermost
+};
+
+HOST_API size_t host_call_count(void);
+HOST_API const host_call *host_call_at(size_t index);
+HOST_API void host_log_clear(void);
+
+// The class registered under name, or null.
+HOST_API t_class *host_class(const char *name);
+
+// What the host does for an object box: calls the creation function with
+// the box's one float (0 when the box has none). Null when the class takes
+// other creation arguments than one A_DEFFLOAT.
+HOST_API t_object *host_create(t_class *cls, t_float arg);
+
+// A float at the left inlet: calls the class's float method. 0 if none.
+HOST_API int host_float(t_object *x, t_float f);
+
+// The message "selector f" at the left inlet: calls the method registered
+// for the selector with one A_FLOAT. 0 if there is none.
+HOST_API int host_message(t_object *x, const char *selector, t_float f);
+
+// A float at inlet number n (1 is the first inlet after the left one),
+// made by floatinlet_new: the host writes it into the inlet's float slot
+// and calls nothing in the plug-in. 0 if there is no such inlet.
+HOST_API int host_inlet_float(t_object *x, int n, t_float f);
+
+// Called from outlet_symbol after the call is recorded, before it returns,
+// as the objects downstream of the outlet would run.
+typedef void (*host_send_hook)(t_outlet *outlet, t_symbol *s, int depth, void *context);
+HOST_API void host_set_send_hook(host_send_hook hook, void *context);
+
+// The address of the host's s_symbol as the host itself sees it.
+HOST_API t_symbol *host_s_symbol(void);
+
+// Releases every object, inlet, outlet, class and symbol.
+HOST_API void host_release(void);
+
+}  // extern "C"
