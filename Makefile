@@ -15,7 +15,9 @@ build: deps
 	cmake --preset linux
 	cmake --build --preset linux
 
-demo: build
+demo: deps
+	cmake --preset linux
+	cmake --build --preset linux --target numora
 	@bash tools/demo.sh
 
 test: deps
