@@ -484,9 +484,11 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyl
     bool fixed = limbnum_fixed_layout(p, x->lead);
     int32_t held = per * (int32_t)(x->end - x->units - 1) - zeros;
     int32_t exist = fixed ? held : held + x->lead;
-    p = fixed ? p - (x->lead + 1) : p - 1;
-    if (p > exist)
-        p = exist > 0 ? exist : 0;
+    // In 64 bits: a precision near INT32_MAX less a negative lead overflows.
+    int64_t allowed = fixed ? (int64_t)p - (x->lead + 1) : (int64_t)p - 1;
+    if (allowed > exist)
+        allowed = exist > 0 ? exist : 0;
+    p = (int32_t)allowed;
 
     uint32_t e = (uint32_t)limbnum_clamp_radix(ebase);
     LIMBNUM_CHECK(style.exp_digits >= 1 && style.exp_digits <= 8);
