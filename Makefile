@@ -2,9 +2,11 @@
 #   make demo     build, then run the main job
 #   make test     install what is missing, build and run every test under
 #                 every preset
+#   make bench    build, then run the formatter's and the Pd-level
+#                 benchmarks and print their table
 PRESETS ?= linux linux-asan windows
 
-.PHONY: all deps build demo test clean
+.PHONY: all deps build demo test bench clean
 
 all: build
 
@@ -27,6 +29,9 @@ test: deps
 	  cmake --build --preset $$p; \
 	  ctest --preset $$p; \
 	done
+
+bench: build
+	@bash bench/run.sh
 
 clean:
 	rm -rf build

@@ -1,0 +1,409 @@
+// Cost of one conversion: numora's formatter beside what a C++ program or a
+// Pd patch would otherwise use, on fixed seeded input sets.
+//
+//   numora     limbnum_text(), the whole conversion as the Pd object runs it
+//              (expansion, rounding, writing; exponent radix = radix);
+//   snprintf   "%.*g" on the float widened to double;
+//   to_chars   std::to_chars(first, last, f, chars_format::general, p);
+//   mpfr       mpfr_get_str() with p digits in base 16 and 62, no layout.
+//
+// The program prints one table of medians with ratios to snprintf, and
+// checks the targets against them. Google Benchmark's flags all apply
+// (--benchmark_filter, --benchmark_out=FILE.json, ...).
+// Extra flags (taken out before Google Benchmark reads the rest):
+//   --numora_csv=FILE   also write every median as CSV (for bench/plot.py)
+//   --numora_pd=FILE    add the Pd-level figures of bench/pd_bench.sh
+//   --numora_quick      one repetition, short runs (a smoke test)
+#include "inputs.h"
+#include "limbnum.h"
+
+#include <benchmark/benchmark.h>
+#include <mpfr.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+static std::vector<float> sets[SET_COUNT];
+
+static const int32_t precisions[] = {1, 6, 17, 40};
+static const int32_t main_radixes[] = {2, 3, 10, 16, 36, 62, 64};
+static const int32_t mpfr_bases[] = {16, 62};
+
+// ---------------------------------------------------------------------------
+// The measured loops: one conversion per iteration, cycling through a set.
+
+static void bm_numora(benchmark::State &state, const float *in, int32_t radix, int32_t p)
+{
+    char text[LIMBNUM_TEXT_SIZE];
+    size_t k = 0;
+    for (auto _ : state) {
+        limbnum_text(text, in[k], radix, p, radix, limbnum_native_style);
+        benchmark::DoNotOptimize(text);
+        benchmark::ClobberMemory();
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+}
+
+static void bm_snprintf(benchmark::State &state, const float *in, int32_t p)
+{
+    char text[512];
+    size_t k = 0;
+    for (auto _ : state) {
+        snprintf(text, sizeof text, "%.*g", (int)p, (double)in[k]);
+        benchmark::DoNotOptimize(text);
+        benchmark::ClobberMemory();
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+}
+
+static void bm_to_chars(benchmark::State &state, const float *in, int32_t p)
+{
+    char text[512];
+    size_t k = 0;
+    for (auto _ : state) {
+        std::to_chars_result r =
+            std::to_chars(text, text + sizeof text, in[k], std::chars_format::general, p);
+        *r.ptr = '\0';
+        benchmark::DoNotOptimize(text);
+        benchmark::ClobberMemory();
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+}
+
+// The float is set into a 24-bit number (exact) and its p digits taken in
+// the base, rounded to nearest, into a buffer of ours.
+static void bm_mpfr(benchmark::State &state, const float *in, int32_t base, int32_t p)
+{
+    char text[512];
+    mpfr_t m;
+    mpfr_init2(m, 24);
+    mpfr_exp_t e;
+    size_t k = 0;
+    for (auto _ : state) {
+        mpfr_set_flt(m, in[k], MPFR_RNDN);
+        mpfr_get_str(text, &e, base, (size_t)p, m, MPFR_RNDN);
+        benchmark::DoNotOptimize(text);
+        benchmark::DoNotOptimize(e);
+        benchmark::ClobberMemory();
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+    mpfr_clear(m);
+}
+
+// ---------------------------------------------------------------------------
+// Names: "numora/<set>/p<P>/r<R>", "mpfr/<set>/p<P>/b<B>",
+// "snprintf/<set>/p<P>", "to_chars/<set>/p<P>".
+
+static std::string bench_name(const char *what, int s, int32_t p, const char *tag = nullptr,
+    int32_t n = 0)
+{
+    std::string name = std::string(what) + "/" + inputset_name((t_inputset)s) + "/p" +
+        std::to_string(p);
+    if (tag)
+        name += "/" + std::string(tag) + std::to_string(n);
+    return name;
+}
+
+static void register_all()
+{
+    for (int s = 0; s < SET_COUNT; s++) {
+        const float *in = sets[s].data();
+        for (int32_t p : precisions) {
+            benchmark::RegisterBenchmark(bench_name("snprintf", s, p).c_str(), bm_snprintf, in, p);
+            benchmark::RegisterBenchmark(bench_name("to_chars", s, p).c_str(), bm_to_chars, in, p);
+            for (int32_t b : mpfr_bases)
+                benchmark::RegisterBenchmark(bench_name("mpfr", s, p, "b", b).c_str(), bm_mpfr,
+                    in, b, p);
+            // Typical floats at precision 6 go through every radix (the plot).
+            bool sweep = s == SET_TYPICAL && p == 6;
+            for (int32_t r = 2; r <= 64; r++) {
+                bool listed = std::find(std::begin(main_radixes), std::end(main_radixes), r) !=
+                    std::end(main_radixes);
+                if (listed || sweep)
+                    benchmark::RegisterBenchmark(bench_name("numora", s, p, "r", r).c_str(),
+                        bm_numora, in, r, p);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Collecting medians. Every repetition is reported on its own (they are
+// interleaved at random across benchmarks); the median is taken here.
+
+class t_median_reporter : public benchmark::BenchmarkReporter {
+public:
+    std::map<std::string, std::vector<double>> times;   // ns per conversion
+    size_t done = 0;
+
+    bool ReportContext(const Context &) override { return true; }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            times[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+            if (++done % 50 == 0)
+                fprintf(stderr, ".");
+        }
+    }
+
+    void Finalize() override { fprintf(stderr, "\n"); }
+};
+
+static std::map<std::string, double> medians;
+
+static double median_of(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A median by name, or -1 when it was not measured (a filter left it out).
+static double ns(const std::string &name)
+{
+    auto it = medians.find(name);
+    return it == medians.end() ? -1 : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// The table.
+
+static void print_cell(double t, double ref)
+{
+    if (t < 0)
+        printf("  %14s", "-");
+    else if (ref > 0)
+        printf("  %7.1f %5.2fx", t, t / ref);
+    else
+        printf("  %7.1f %6s", t, "");
+}
+
+static void print_formatter_table()
+{
+    printf("ns per conversion, median; beside each the ratio to snprintf(\"%%.*g\") on the "
+           "same set and precision\n");
+    for (int s = 0; s < SET_COUNT; s++) {
+        printf("\n%-22s", inputset_name((t_inputset)s));
+        for (int32_t p : precisions)
+            printf("  %14s", ("p" + std::to_string(p)).c_str());
+        printf("\n");
+        struct t_row {
+            std::string label;
+            std::string what;
+            const char *tag;
+            int32_t n;
+        };
+        std::vector<t_row> rows = {{"snprintf %.*g", "snprintf", nullptr, 0},
+            {"std::to_chars general", "to_chars", nullptr, 0},
+            {"mpfr_get_str base 16", "mpfr", "b", 16}, {"mpfr_get_str base 62", "mpfr", "b", 62}};
+        for (int32_t r : main_radixes)
+            rows.push_back({"numora radix " + std::to_string(r), "numora", "r", r});
+        for (const t_row &row : rows) {
+            printf("%-22s", row.label.c_str());
+            for (int32_t p : precisions)
+                print_cell(ns(bench_name(row.what.c_str(), s, p, row.tag, row.n)),
+                    ns(bench_name("snprintf", s, p)));
+            printf("\n");
+        }
+    }
+
+    double ref = ns(bench_name("snprintf", SET_TYPICAL, 6));
+    printf("\ntypical floats, precision 6, every radix: ns and ratio to snprintf (%.1f ns)\n",
+        ref);
+    for (int32_t r = 2; r <= 64; r++) {
+        double t = ns(bench_name("numora", SET_TYPICAL, 6, "r", r));
+        printf("  r%-2d %6.1f %4.2fx%s", r, t, ref > 0 ? t / ref : 0.0, (r - 1) % 6 == 0 ? "\n" : "");
+    }
+    printf("\n");
+}
+
+// Pd-level figures: lines "<object label>\t<texts>\t<ns per message>".
+struct t_pdrow {
+    std::string object;
+    std::string texts;
+    double ns;
+};
+
+static std::vector<t_pdrow> read_pd(const char *file)
+{
+    std::vector<t_pdrow> rows;
+    FILE *f = fopen(file, "r");
+    if (!f) {
+        fprintf(stderr, "numora_bench: cannot read %s\n", file);
+        return rows;
+    }
+    char line[256];
+    while (fgets(line, sizeof line, f)) {
+        char object[128], texts[64];
+        double t;
+        if (sscanf(line, "%127[^\t]\t%63[^\t]\t%lf", object, texts, &t) == 3)
+            rows.push_back({object, texts, t});
+    }
+    fclose(f);
+    return rows;
+}
+
+static double pd_ns(const std::vector<t_pdrow> &rows, const std::string &object,
+    const std::string &texts)
+{
+    for (const t_pdrow &r : rows)
+        if (r.object == object && r.texts == texts)
+            return r.ns;
+    return -1;
+}
+
+static const char *const pd_makefilename = "[makefilename %g]";
+
+static void print_pd_table(const std::vector<t_pdrow> &rows)
+{
+    std::vector<std::string> objects;
+    for (const t_pdrow &r : rows)
+        if (std::find(objects.begin(), objects.end(), r.object) == objects.end())
+            objects.push_back(r.object);
+    printf("\nPd 1,000,000 floats in batch mode: ns per message, median; beside each the ratio "
+           "to [makefilename %%g]\n");
+    printf("%-30s  %14s  %14s\n", "object", "repeating", "all-new");
+    for (const std::string &o : objects) {
+        printf("%-30s", o.c_str());
+        for (const char *texts : {"repeating", "all-new"})
+            print_cell(pd_ns(rows, o, texts), pd_ns(rows, pd_makefilename, texts));
+        printf("\n");
+    }
+}
+
+// One line per target: the measured ratio, the limit, met or missed.
+static void target(const char *what, double ratio, double limit, const std::string &worst = "")
+{
+    if (ratio < 0) {
+        printf("  %-58s %8s\n", what, "not run");
+        return;
+    }
+    printf("  %-58s %5.2fx  <= %4.2fx  %s%s\n", what, ratio, limit,
+        ratio <= limit ? "met" : "MISSED", worst.c_str());
+}
+
+static double ratio(double a, double b)
+{
+    return a < 0 || b <= 0 ? -1 : a / b;
+}
+
+static void print_targets(const std::vector<t_pdrow> &pd)
+{
+    printf("\ntargets (typical floats)\n");
+    auto num = [](int32_t r, int32_t p) { return ns(bench_name("numora", SET_TYPICAL, p, "r", r)); };
+    target("radix 10 p6 / std::to_chars p6", ratio(num(10, 6), ns(bench_name("to_chars", SET_TYPICAL, 6))), 1.0);
+
+    double snp = ns(bench_name("snprintf", SET_TYPICAL, 6));
+    double worst = -1;
+    int32_t worst_r = 0;
+    for (int32_t r = 2; r <= 64; r++)
+        if (ratio(num(r, 6), snp) > worst)
+            worst = ratio(num(r, 6), snp), worst_r = r;
+    target("every radix p6 / snprintf %.6g (the slowest radix)", worst, 0.5,
+        " (radix " + std::to_string(worst_r) + ")");
+
+    target("radix 16 p6 / mpfr_get_str base 16, 6 digits",
+        ratio(num(16, 6), ns(bench_name("mpfr", SET_TYPICAL, 6, "b", 16))), 1.0);
+
+    double m62 = ns(bench_name("mpfr", SET_TYPICAL, 6, "b", 62));
+    worst = -1;
+    for (int32_t r = 62; r <= 64; r++)
+        if (ratio(num(r, 6), m62) > worst)
+            worst = ratio(num(r, 6), m62), worst_r = r;
+    target("radixes 62..64 p6 / mpfr_get_str base 62, 6 digits", worst, 0.25,
+        " (radix " + std::to_string(worst_r) + ")");
+
+    worst = -1;
+    for (int32_t r : main_radixes)
+        if (ratio(num(r, 17), num(r, 6)) > worst)
+            worst = ratio(num(r, 17), num(r, 6)), worst_r = r;
+    target("p17 / p6 of the same radix (the largest)", worst, 1.5,
+        " (radix " + std::to_string(worst_r) + ")");
+
+    if (!pd.empty())
+        target("Pd, repeating texts: [numora 10] / [makefilename %g]",
+            ratio(pd_ns(pd, "[numora 10]", "repeating"), pd_ns(pd, pd_makefilename, "repeating")),
+            0.6);
+}
+
+static void write_csv(const char *file)
+{
+    FILE *f = fopen(file, "w");
+    if (!f) {
+        fprintf(stderr, "numora_bench: cannot write %s\n", file);
+        return;
+    }
+    fprintf(f, "name,ns\n");
+    for (const auto &[name, t] : medians)
+        fprintf(f, "%s,%.3f\n", name.c_str(), t);
+    fclose(f);
+}
+
+// ---------------------------------------------------------------------------
+
+static bool take_flag(const std::string &arg, const char *flag, std::string *value)
+{
+    std::string prefix = std::string(flag) + "=";
+    if (arg.rfind(prefix, 0) != 0)
+        return false;
+    *value = arg.substr(prefix.size());
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    std::string csv, pd, unused;
+    bool quick = false;
+    std::vector<char *> args = {argv[0]};
+    static char reps[] = "--benchmark_repetitions=5";
+    static char min_time[] = "--benchmark_min_time=0.03";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char quick_reps[] = "--benchmark_repetitions=1";
+    static char quick_time[] = "--benchmark_min_time=0.002";
+    args.insert(args.end(), {reps, min_time, interleave});
+    for (int k = 1; k < argc; k++) {
+        std::string a = argv[k];
+        if (take_flag(a, "--numora_csv", &csv) || take_flag(a, "--numora_pd", &pd))
+            continue;
+        if (a == "--numora_quick") {
+            quick = true;
+            continue;
+        }
+        args.push_back(argv[k]);
+    }
+    if (quick)
+        args.insert(args.begin() + 4, {quick_reps, quick_time});
+    int n = (int)args.size();
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data()))
+        return 2;
+
+    for (int s = 0; s < SET_COUNT; s++)
+        sets[s] = inputset_make((t_inputset)s);
+    register_all();
+
+    t_median_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto &[name, v] : reporter.times)
+        medians[name] = median_of(v);
+    benchmark::Shutdown();
+
+    std::vector<t_pdrow> pd_rows;
+    if (!pd.empty())
+        pd_rows = read_pd(pd.c_str());
+    printf("\n");
+    print_formatter_table();
+    if (!pd_rows.empty())
+        print_pd_table(pd_rows);
+    print_targets(pd_rows);
+    if (!csv.empty())
+        write_csv(csv.c_str());
+    return 0;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Instructions per conversion (valgrind's callgrind; stable from run to run,
+# unlike times), for a list of settings over the seeded input sets:
+#
+#   bench/icount.sh [BUILD]     (default build/linux)
+#
+# Counts everything executed inside limbnum_text, callees included.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/linux}
+prog="$build/bench/numora_icount"
+command -v valgrind >/dev/null || { echo "icount: valgrind is not installed" >&2; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+settings=(
+  "typical 2 6" "typical 3 6" "typical 10 6" "typical 16 6" "typical 36 6" "typical 62 6" "typical 64 6"
+  "typical 2 17" "typical 10 17" "typical 16 17" "typical 64 17"
+  "typical 10 1" "typical 10 40"
+  "all-range 2 6" "all-range 10 6" "all-range 16 6" "all-range 64 6"
+  "small-int 10 6" "small-int 16 6"
+)
+printf '%-10s %5s %9s %14s\n' set radix precision "instr/conv"
+for s in "${settings[@]}"; do
+  read -r set radix precision <<<"$s"
+  valgrind --tool=callgrind --callgrind-out-file="$tmp/cg" --toggle-collect='limbnum_text*' \
+    "$prog" "$set" "$radix" "$precision" >"$tmp/out" 2>"$tmp/err"
+  n=$(sed -n 's/^\([0-9]*\) conversions.*/\1/p' "$tmp/out")
+  ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$tmp/err")
+  awk -v s="$set" -v r="$radix" -v p="$precision" -v ir="$ir" -v n="$n" 'BEGIN { printf "%-10s %5s %9s %14.1f\n", s, r, p, ir / n }'
+done
