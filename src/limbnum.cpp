@@ -31,14 +31,30 @@ struct t_radixparams {
     int32_t per_limb;
     uint32_t modulus;
     int32_t shift;
-    int32_t start;   // L - 65, where a number with no halving starts
+    int32_t start;         // L - 65, where a number with no halving starts
+    uint32_t power[32];    // radix^k for 0 <= k <= per_limb, so modulus last
+    // below[w]: how many k >= 1 have radix^k <= 2^(w-1), for w = 1..32, and
+    // 0 for w = 0. Consecutive powers are at least a factor 2 apart, so no
+    // more than one further power lies in (2^(w-1), 2^w): the next one.
+    int8_t below[33];
 };
 
 static constexpr t_radixparams limbnum_params_of(int32_t radix)
 {
     uint64_t m = limbnum_modulus(radix);
-    return {limbnum_per_limb(radix), (uint32_t)m, limbnum_shift(m),
-        (int32_t)limbnum_capacity(radix) - 65};
+    t_radixparams rp = {limbnum_per_limb(radix), (uint32_t)m, limbnum_shift(m),
+        (int32_t)limbnum_capacity(radix) - 65, {}, {}};
+    rp.power[0] = 1;
+    for (int32_t k = 1; k <= rp.per_limb; k++)
+        rp.power[k] = rp.power[k - 1] * (uint32_t)radix;
+    for (int32_t w = 1; w <= 32; w++) {
+        uint64_t octave = (uint64_t)1 << (w - 1);
+        int8_t n = 0;
+        while (n < rp.per_limb && rp.power[n + 1] <= octave)
+            n++;
+        rp.below[w] = n;
+    }
+    return rp;
 }
 
 struct t_radixtable {
@@ -72,6 +88,9 @@ static constexpr bool limbnum_bounds_hold()
         if (1 + limbnum_halving_steps(radix) > LIMBNUM_HALVING_END)
             return false;
         if (p.modulus < 2 || p.shift < 26 || p.per_limb < 5 || p.per_limb > 31)
+            return false;
+        // limbnum_powers_upto reads power[n + 1] for every v below modulus
+        if (p.power[p.per_limb] != p.modulus || p.below[std::bit_width(p.modulus - 1)] >= p.per_limb)
             return false;
     }
     return most == LIMBNUM_LIMBS;
@@ -114,15 +133,20 @@ static int32_t limbnum_digits_precision(int32_t precision)
 // ---------------------------------------------------------------------------
 // Expansion.
 
+// How many k >= 1 have radix^k <= v, that is the digit count of v less one
+// (0 for v = 0); v < modulus. The bit width of v places it in an octave, in
+// which at most one more power of the radix lies.
+static int32_t limbnum_powers_upto(const t_radixparams *rp, uint32_t v)
+{
+    int32_t n = rp->below[std::bit_width(v)];
+    return n + (rp->power[n + 1] <= v);
+}
+
 // Leading exponent from the leading limb: per_limb for each limb between
-// first and units, plus the digit count of limbs[first] less one. The powers
-// stay at or below limbs[first] times radix, which is at most modulus.
+// first and units, plus the digit count of limbs[first] less one.
 static int32_t limbnum_lead(const t_limbnum *x)
 {
-    uint32_t top = x->limbs[x->first];
-    int32_t n = 0;
-    for (uint32_t p = (uint32_t)x->radix; p <= top; p *= (uint32_t)x->radix)
-        n++;
+    int32_t n = limbnum_powers_upto(&radix_table.of[x->radix], x->limbs[x->first]);
     return x->per_limb * (int32_t)(x->units - x->first) + n;
 }
 
@@ -185,10 +209,10 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     t_limbstyle style)
 {
     x->radix = limbnum_clamp_radix(r);
-    t_radixparams rp = radix_table.of[x->radix];
-    x->per_limb = rp.per_limb;
-    x->modulus = rp.modulus;
-    x->shift = rp.shift;
+    const t_radixparams *rp = &radix_table.of[x->radix];
+    x->per_limb = rp->per_limb;
+    x->modulus = rp->modulus;
+    x->shift = rp->shift;
 
     // Step 1: sign and class, on the bits: the host runs with
     // denormals-are-zero, under which a compare would see a subnormal as 0.
@@ -212,7 +236,7 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     }
 
     // Steps 6 and 7: the single limb, at 0 when halving follows.
-    ptrdiff_t start = b < 0 ? 0 : rp.start;
+    ptrdiff_t start = b < 0 ? 0 : rp->start;
     x->first = x->units = start;
     x->limbs[start] = y;
     x->end = start + 1;
@@ -306,9 +330,7 @@ void limbnum_round(t_limbnum *x, int32_t precision)
     int32_t rem = (int32_t)(biased % per);
     LIMBNUM_CHECK(x->first <= d && d < x->end);
 
-    uint32_t i = 1;
-    for (int32_t k = rem; k < per; k++)
-        i *= (uint32_t)x->radix;
+    uint32_t i = radix_table.of[x->radix].power[per - rem];
     uint32_t dropped = x->limbs[d] % i;
     uint32_t q = x->limbs[d] / i;
     if (dropped == 0 && d + 1 == x->end)
