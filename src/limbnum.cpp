@@ -1,8 +1,10 @@
 // limbnum: expansion, rounding and writing of one float in radix 2..64.
 #include "limbnum.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 // Checking builds (the tests and tools) verify the index bounds and the
 // text length on every conversion; the plug-in itself carries no checks.
@@ -359,6 +361,58 @@ void limbnum_round(t_limbnum *x, int32_t precision)
 }
 
 // ---------------------------------------------------------------------------
+// Digits in one radix. Every radix has its own copy of these two loops, in
+// which the radix is a constant: the compiler turns each division by it
+// into a multiplication, or a shift for a power of two.
+
+// The first n of the `total` lowest digits of v, most significant first,
+// written straight into the text: v / radix^(total - n) in exactly n digits,
+// "0"-filled in front. Radix 10, v = 1234500: total 9, n 4 -> "0012"; the
+// full form is total = n = per_limb, the natural form total = n = the digit
+// count of v.
+template <uint32_t R>
+static char *limbnum_put_digits(char *out, uint32_t v, int32_t total, int32_t n)
+{
+    int32_t drop = total - n;
+    if constexpr (std::has_single_bit(R))
+        v >>= drop * std::countr_zero(R);   // drop * log2(R) <= 31
+    else if (drop > 0)
+        v /= radix_table.of[R].power[drop];
+    for (int32_t k = n - 1; k >= 0; k--) {
+        out[k] = dgt[v % R];
+        v /= R;
+    }
+    return out + n;
+}
+
+// The number of zero digits at the end of v, v != 0.
+template <uint32_t R>
+static int32_t limbnum_zero_digits(uint32_t v)
+{
+    if constexpr (std::has_single_bit(R))
+        return std::countr_zero(v) / std::countr_zero(R);
+    int32_t k = 0;
+    for (; v % R == 0; v /= R)
+        k++;
+    return k;
+}
+
+struct t_digitops {
+    char *(*put)(char *out, uint32_t v, int32_t total, int32_t n);
+    int32_t (*zeros)(uint32_t v);
+};
+
+template <size_t... K>
+static constexpr std::array<t_digitops, sizeof...(K)> limbnum_ops_make(std::index_sequence<K...>)
+{
+    return {{{limbnum_put_digits<K + 2>, limbnum_zero_digits<K + 2>}...}};
+}
+
+// The digit operations of radix r are digit_ops[r - 2], r = 2..64.
+static constexpr std::array<t_digitops, 63> digit_ops =
+    limbnum_ops_make(std::make_index_sequence<63>());
+
+// ---------------------------------------------------------------------------
 // Writing.
 
 // The layout choice of g-style output: fixed while the leading exponent
@@ -368,36 +422,10 @@ static bool limbnum_fixed_layout(int32_t p, int32_t lead)
     return p > lead && lead >= -4;
 }
 
-// The per_limb digits of v, "0"-filled in front, into scratch (full form).
-// Returns the index of the first digit of the natural form: per_limb for 0.
-static int32_t limbnum_limb_digits(const t_limbnum *x, uint32_t v, char *scratch)
-{
-    uint32_t radix = (uint32_t)x->radix;
-    int32_t k = x->per_limb;
-    while (v != 0) {
-        scratch[--k] = dgt[v % radix];
-        v /= radix;
-    }
-    int32_t top = k;
-    while (k > 0)
-        scratch[--k] = '0';
-    return top;
-}
-
+// The number of digits of v in its natural form, and 1 for 0.
 static int32_t limbnum_digit_count(uint32_t v, uint32_t radix)
 {
-    int32_t n = 1;
-    while (v >= radix) {
-        v /= radix;
-        n++;
-    }
-    return n;
-}
-
-static char *limbnum_put(char *out, const char *from, int32_t n)
-{
-    memcpy(out, from, (size_t)n);
-    return out + n;
+    return 1 + limbnum_powers_upto(&radix_table.of[radix], v);
 }
 
 // "e", the sign of lead, and |lead| in radix ebase with at least
@@ -411,35 +439,26 @@ static char *limbnum_put_exponent(char *out, int32_t lead, uint32_t ebase, int32
         n = width;
     *out++ = 'e';
     *out++ = lead < 0 ? '-' : '+';
-    for (int32_t k = n - 1; k >= 0; k--) {
-        out[k] = dgt[mag % ebase];
-        mag /= ebase;
-    }
-    return out + n;
+    return digit_ops[ebase - 2].put(out, mag, n, n);
 }
 
 // Fixed layout. Radix 16: 255.5 -> "ff.8"; radix 10: 0.00418938 ->
 // "0.00418938", 1e30 at precision 40 -> "1000000015047466219876688855040".
-static char *limbnum_put_fixed(const t_limbnum *x, int32_t p, char *out)
+static char *limbnum_put_fixed(const t_limbnum *x, const t_digitops *ops, int32_t p, char *out)
 {
-    char scratch[32];
     int32_t per = x->per_limb;
     if (x->first > x->units)
         *out++ = '0';
     for (ptrdiff_t d = x->first; d <= x->units; d++) {
         uint32_t v = d < x->end ? x->limbs[d] : 0;
-        int32_t top = limbnum_limb_digits(x, v, scratch);
-        if (d == x->first)
-            out = top == per ? limbnum_put(out, "0", 1) : limbnum_put(out, scratch + top, per - top);
-        else
-            out = limbnum_put(out, scratch, per);
+        int32_t n = d == x->first ? limbnum_digit_count(v, (uint32_t)x->radix) : per;
+        out = ops->put(out, v, n, n);
     }
     if (p > 0) {
         *out++ = '.';
         for (ptrdiff_t d = x->units + 1; p > 0; d++) {
-            limbnum_limb_digits(x, x->limbs[d], scratch);
             int32_t n = p < per ? p : per;
-            out = limbnum_put(out, scratch, n);
+            out = ops->put(out, x->limbs[d], per, n);
             p -= n;
         }
     }
@@ -448,25 +467,24 @@ static char *limbnum_put_fixed(const t_limbnum *x, int32_t p, char *out)
 
 // Exponential layout, before the exponent. Radix 10: 1234567 at precision
 // 6 -> "1.23457"; radix 16: 10^8 -> "5.f5e1".
-static char *limbnum_put_mantissa(const t_limbnum *x, int32_t p, char *out)
+static char *limbnum_put_mantissa(const t_limbnum *x, const t_digitops *ops, int32_t p, char *out)
 {
-    char scratch[32];
     int32_t per = x->per_limb;
-    ptrdiff_t end = x->end > x->first ? x->end : x->first + 1;
-    int32_t top = limbnum_limb_digits(x, x->limbs[x->first], scratch);
-    if (top == per)
-        top = per - 1;
-    *out++ = scratch[top];
-    if (p > 0)
-        *out++ = '.';
-    int32_t n = per - top - 1;
-    n = p < n ? p : n;
-    out = limbnum_put(out, scratch + top + 1, n);
+    uint32_t v = x->limbs[x->first];
+    int32_t total = limbnum_digit_count(v, (uint32_t)x->radix);
+    int32_t n = total - 1 < p ? total - 1 : p;
+    // The leading digit and the n after it go one place to the right; the
+    // leading digit then moves in front of the point.
+    ops->put(out + 1, v, total, 1 + n);
+    out[0] = out[1];
+    if (p == 0)
+        return out + 1;
+    out[1] = '.';
+    out += 2 + n;
     p -= n;
-    for (ptrdiff_t d = x->first + 1; p > 0 && d < end; d++) {
-        limbnum_limb_digits(x, x->limbs[d], scratch);
+    for (ptrdiff_t d = x->first + 1; p > 0 && d < x->end; d++) {
         n = p < per ? p : per;
-        out = limbnum_put(out, scratch, n);
+        out = ops->put(out, x->limbs[d], per, n);
         p -= n;
     }
     return out;
@@ -494,12 +512,8 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyl
     // Steps 2 and 3: digits asked for, and zeros at the end of the last limb.
     int32_t p = limbnum_digits_precision(precision);
     int32_t per = x->per_limb;
-    int32_t zeros = per;
-    if (x->first < x->end) {
-        zeros = 0;
-        for (uint32_t v = x->limbs[x->end - 1]; v % (uint32_t)x->radix == 0; v /= (uint32_t)x->radix)
-            zeros++;
-    }
+    const t_digitops *ops = &digit_ops[x->radix - 2];
+    int32_t zeros = x->first < x->end ? ops->zeros(x->limbs[x->end - 1]) : per;
 
     // Steps 4 and 5: layout, then the digits after the point (fixed) or
     // after the leading digit (exponential), bounded by those that exist.
@@ -521,9 +535,9 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyl
     if (x->negative)
         *out++ = '-';
     if (fixed) {
-        out = limbnum_put_fixed(x, p, out);
+        out = limbnum_put_fixed(x, ops, p, out);
     } else {
-        out = limbnum_put_mantissa(x, p, out);
+        out = limbnum_put_mantissa(x, ops, p, out);
         out = limbnum_put_exponent(out, x->lead, e, style.exp_digits);
     }
     *out = '\0';
