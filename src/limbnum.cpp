@@ -34,6 +34,11 @@ struct t_radixparams {
     uint32_t modulus;
     int32_t shift;
     int32_t start;         // L - 65, where a number with no halving starts
+    // ceil(2^32 / per_limb). For n < 2^27, n / per_limb = n * per_inverse
+    // >> 32: per_inverse * per_limb exceeds 2^32 by e < per_limb <= 31, so
+    // the product overshoots n / per_limb by n * e / (per_limb * 2^32),
+    // less than 1 / per_limb, which no fraction of n / per_limb reaches.
+    uint32_t per_inverse;
     uint32_t power[32];    // radix^k for 0 <= k <= per_limb, so modulus last
     // below[w]: how many k >= 1 have radix^k <= 2^(w-1), for w = 1..32, and
     // 0 for w = 0. Consecutive powers are at least a factor 2 apart, so no
@@ -45,7 +50,8 @@ static constexpr t_radixparams limbnum_params_of(int32_t radix)
 {
     uint64_t m = limbnum_modulus(radix);
     t_radixparams rp = {limbnum_per_limb(radix), (uint32_t)m, limbnum_shift(m),
-        (int32_t)limbnum_capacity(radix) - 65, {}, {}};
+        (int32_t)limbnum_capacity(radix) - 65, 0, {}, {}};
+    rp.per_inverse = (uint32_t)((((uint64_t)1 << 32) + (uint64_t)rp.per_limb - 1) / (uint64_t)rp.per_limb);
     rp.power[0] = 1;
     for (int32_t k = 1; k <= rp.per_limb; k++)
         rp.power[k] = rp.power[k - 1] * (uint32_t)radix;
@@ -90,6 +96,9 @@ static constexpr bool limbnum_bounds_hold()
         if (1 + limbnum_halving_steps(radix) > LIMBNUM_HALVING_END)
             return false;
         if (p.modulus < 2 || p.shift < 26 || p.per_limb < 5 || p.per_limb > 31)
+            return false;
+        uint64_t excess = (uint64_t)p.per_inverse * (uint64_t)p.per_limb - ((uint64_t)1 << 32);
+        if (excess >= (uint64_t)p.per_limb)
             return false;
         // limbnum_powers_upto reads power[n + 1] for every v below modulus
         if (p.power[p.per_limb] != p.modulus || p.below[std::bit_width(p.modulus - 1)] >= p.per_limb)
@@ -326,10 +335,12 @@ void limbnum_round(t_limbnum *x, int32_t precision)
     if (j >= held)
         return;
 
-    // Floor division of j by per_limb; j >= -127 since lead <= 127.
-    int64_t biased = j + (int64_t)per * 16384;
-    ptrdiff_t d = x->units + (ptrdiff_t)(biased / per - 16384) + 1;
-    int32_t rem = (int32_t)(biased % per);
+    // Floor division of j by per_limb, with j >= -127 (lead <= 127) and
+    // j < held <= 37 * 31: biased is below 2^20.
+    uint32_t biased = (uint32_t)(j + (int64_t)per * 16384);
+    uint32_t quotient = (uint32_t)(((uint64_t)biased * radix_table.of[x->radix].per_inverse) >> 32);
+    ptrdiff_t d = x->units + ((ptrdiff_t)quotient - 16384) + 1;
+    int32_t rem = (int32_t)(biased - quotient * (uint32_t)per);
     LIMBNUM_CHECK(x->first <= d && d < x->end);
 
     uint32_t i = radix_table.of[x->radix].power[per - rem];
