@@ -231,7 +231,7 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     uint32_t field = (bits >> 23) & 0xff;
     uint32_t fraction = bits & 0x7fffff;
     bool zero = field == 0 && fraction == 0;
-    x->negative = (bits >> 31) && (style.signed_zero || !zero);
+    x->negative = (int)((bits >> 31) & (uint32_t)(style.signed_zero || !zero));
 
     // Steps 2 to 5: |f| = y * 2^b with 2^(shift-1) <= y < 2^shift, an
     // integer limb. The significand of w bits is placed with its top bit at
@@ -349,14 +349,13 @@ void limbnum_round(t_limbnum *x, int32_t precision)
     if (dropped == 0 && d + 1 == x->end)
         return;
 
-    if (!limbnum_rounds_up(x, d, i, q, dropped)) {
-        x->limbs[d] -= dropped;
-        x->end = d + 1;
-        return;
-    }
-    // limbs[d] - dropped is a multiple of i below modulus: the sum is at
-    // most modulus, which fits in 32 bits.
-    x->limbs[d] = x->limbs[d] - dropped + i;
+    // Keep, or round up by one unit of the last kept digit, on one path (the
+    // decision is data, not a branch). limbs[d] - dropped is a multiple of i
+    // below modulus: the sum is at most modulus, which fits in 32 bits. A kept
+    // number keeps its leading digit, since the cut lies after it, and so its
+    // lead; a carry can give it a new one.
+    bool up = limbnum_rounds_up(x, d, i, q, dropped);
+    x->limbs[d] = x->limbs[d] - dropped + (up ? i : 0);
     while (x->limbs[d] > x->modulus - 1) {
         x->limbs[d] = 0;
         d--;
@@ -543,8 +542,8 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyl
     LIMBNUM_CHECK(len <= LIMBNUM_TEXT_MAX);
 
     char *out = text;
-    if (x->negative)
-        *out++ = '-';
+    *out = '-';
+    out += x->negative;
     if (fixed) {
         out = limbnum_put_fixed(x, ops, p, out);
     } else {
