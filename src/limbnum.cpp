@@ -354,8 +354,8 @@ void limbnum_round(t_limbnum *x, int32_t precision)
     // below modulus: the sum is at most modulus, which fits in 32 bits. A kept
     // number keeps its leading digit, since the cut lies after it, and so its
     // lead; a carry can give it a new one.
-    bool up = limbnum_rounds_up(x, d, i, q, dropped);
-    x->limbs[d] = x->limbs[d] - dropped + (up ? i : 0);
+    uint32_t up = limbnum_rounds_up(x, d, i, q, dropped);
+    x->limbs[d] = x->limbs[d] - dropped + (i & -up);
     while (x->limbs[d] > x->modulus - 1) {
         x->limbs[d] = 0;
         d--;
@@ -395,15 +395,25 @@ static char *limbnum_put_digits(char *out, uint32_t v, int32_t total, int32_t n)
     return out + n;
 }
 
-// The number of zero digits at the end of v, v != 0.
+// The number of zero digits at the end of v, 0 < v < modulus, so fewer than
+// per_limb <= 31: found by trying radix^16, ^8, ^4, ^2 and ^1 in turn as
+// the digits of a binary number, without a branch on the data.
 template <uint32_t R>
 static int32_t limbnum_zero_digits(uint32_t v)
 {
     if constexpr (std::has_single_bit(R))
         return std::countr_zero(v) / std::countr_zero(R);
     int32_t k = 0;
-    for (; v % R == 0; v /= R)
-        k++;
+#pragma GCC unroll 5
+    for (int32_t step = 16; step > 0; step /= 2) {
+        if (step >= limbnum_per_limb(R))
+            continue;
+        uint32_t power = radix_table.of[R].power[step];
+        uint32_t q = v / power;
+        uint32_t divides = q * power == v;
+        v = divides ? q : v;
+        k += (int32_t)(divides * (uint32_t)step);
+    }
     return k;
 }
 
