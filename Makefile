@@ -42,7 +42,7 @@ package: deps
 	  cmake --preset $$p > /dev/null; \
 	  cmake --build --preset $$p --target numora; \
 	  rm -rf build/package/$$p; \
-	  cmake --install build/$$p --prefix build/package/$$p > /dev/null; \
+	  cmake --install build/$$p --prefix build/package/$$p --strip > /dev/null; \
 	done
 	rm -rf build/package/dist
 	bash packaging/make-dek.sh build/package/linux build/package/windows build/package/dist

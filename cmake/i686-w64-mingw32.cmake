@@ -11,7 +11,12 @@ set(CMAKE_OBJDUMP ${NUMORA_MINGW_PREFIX}-objdump)
 
 # Headers and libraries of the target come from the MinGW tree only; programs
 # (wine, the build tools) from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${NUMORA_MINGW_PREFIX})
+# The MinGW tree lies beside the compiler's bin folder: PREFIX/bin/gcc and
+# PREFIX/i686-w64-mingw32/.
+find_program(NUMORA_MINGW_GCC ${CMAKE_C_COMPILER} REQUIRED)
+get_filename_component(NUMORA_MINGW_BIN "${NUMORA_MINGW_GCC}" DIRECTORY)
+get_filename_component(NUMORA_MINGW_ROOT "${NUMORA_MINGW_BIN}" DIRECTORY)
+set(CMAKE_FIND_ROOT_PATH ${NUMORA_MINGW_ROOT}/${NUMORA_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
