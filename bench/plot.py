@@ -6,7 +6,9 @@
 RESULTS.csv is what numora_bench writes with --numora_csv: "name,ns" lines,
 medians in ns per conversion. The plot shows numora on typical floats at
 precision 6 for every radix 2..64, with snprintf("%.6g"), half of it (the
-target), std::to_chars and mpfr_get_str in bases 16 and 62 on the same set.
+target), std::to_chars and mpfr_get_str in bases 16 and 62 on the same set,
+and a quarter of the base-62 figure over radixes 58 to 64 (the target of
+radixes 62 to 64).
 """
 import csv
 import sys
@@ -56,19 +58,26 @@ def main(src, dst):
     out.append(f'<polyline fill="none" stroke="black" points="{LEFT},{TOP} {LEFT},{H - BOTTOM} '
                f'{W - RIGHT},{H - BOTTOM}"/>')
 
-    legend = TOP + 10
     for v, label, colour, dash in lines:
         out.append(f'<line x1="{LEFT}" y1="{y(v):.1f}" x2="{W - RIGHT}" y2="{y(v):.1f}" stroke="{colour}" '
                    f'stroke-width="1.5" stroke-dasharray="{dash}"/>')
         out.append(f'<text x="{W - RIGHT + 6}" y="{y(v) + 4:.1f}" fill="{colour}">{label} {v:.0f}</text>')
-    for r, v, label in points:
-        out.append(f'<rect x="{x(r) - 4:.1f}" y="{y(v) - 4:.1f}" width="8" height="8" fill="#2060c0"/>')
-        out.append(f'<text x="{x(r) + 7:.1f}" y="{y(v) - 6:.1f}" fill="#2060c0">{label} {v:.0f}</text>')
     pts = " ".join(f"{x(r):.1f},{y(v):.1f}" for r, v in sorted(numora.items()))
     out.append(f'<polyline fill="none" stroke="#404040" stroke-width="1.5" points="{pts}"/>')
     for r, v in numora.items():
         out.append(f'<circle cx="{x(r):.1f}" cy="{y(v):.1f}" r="2.5" fill="#404040"/>')
-    out.append(f'<text x="{W - RIGHT + 6}" y="{legend}" fill="#404040">numora, per radix</text>')
+    quarter = t["mpfr/typical/p6/b62"] / 4
+    out.append(f'<line x1="{x(58):.1f}" y1="{y(quarter):.1f}" x2="{x(64):.1f}" y2="{y(quarter):.1f}" '
+               f'stroke="#2060c0" stroke-width="1.5" stroke-dasharray="4,3"/>')
+    out.append(f'<text x="{x(58) - 4:.1f}" y="{y(quarter) - 6:.1f}" text-anchor="end" fill="#2060c0" '
+               f'stroke="white" stroke-width="4" paint-order="stroke">0.25 x mpfr base 62 {quarter:.0f}</text>')
+    for r, v, label in points:
+        out.append(f'<rect x="{x(r) - 4:.1f}" y="{y(v) - 4:.1f}" width="8" height="8" fill="#2060c0"/>')
+        out.append(f'<text x="{x(r):.1f}" y="{y(v) - 9:.1f}" text-anchor="middle" fill="#2060c0" '
+                   f'stroke="white" stroke-width="4" paint-order="stroke">{label} {v:.0f}</text>')
+    out.append(f'<line x1="{W - RIGHT + 6}" y1="{TOP + 6}" x2="{W - RIGHT + 26}" y2="{TOP + 6}" '
+               f'stroke="#404040" stroke-width="1.5"/>')
+    out.append(f'<text x="{W - RIGHT + 30}" y="{TOP + 10}" fill="#404040">numora, per radix</text>')
     out.append("</svg>")
     with open(dst, "w") as f:
         f.write("\n".join(out) + "\n")
