@@ -184,16 +184,65 @@ static void limbnum_double(t_limbnum *x, int32_t b)
     }
 }
 
+// The halving steps over a full window, need limbs from first, taken
+// together; returns the places consumed. A step appends a limb only after
+// the leading limb has run out, and otherwise drops its last remainder: on
+// the integer A that the window holds it is A -> floor(A / 2^s), and such
+// steps compose, floor(floor(A / 2^s1) / 2^s2) = floor(A / 2^(s1 + s2)).
+// So the next steps of the usual sizes, min(per_limb, places left), are
+// one long division by 2^S with S <= 31, up to and including the first
+// step that empties the leading limb (top >> S = 0). That step then goes on
+// as a single step would: first moves on, and one limb is appended from its
+// own remainder, A' mod 2^last for the A' it divided, which is the top
+// `last` bits of the S-bit remainder R = A mod 2^S.
+static int32_t limbnum_halve_window(t_limbnum *x, int32_t nb)
+{
+    uint64_t modulus = x->modulus;
+    uint32_t top = x->limbs[x->first];
+    int32_t total = 0, last = 0;
+    while (total < nb) {
+        int32_t s = nb - total < x->per_limb ? nb - total : x->per_limb;
+        if (total + s > 31)
+            break;
+        total += s;
+        last = s;
+        if ((top >> total) == 0)
+            break;
+    }
+    uint64_t mask = ((uint64_t)1 << total) - 1;
+    uint64_t carry = 0;
+    for (ptrdiff_t d = x->first; d < x->end; d++) {
+        // carry < 2^total <= 2^31 and modulus < 2^32: cur < 2^63
+        uint64_t cur = carry * modulus + x->limbs[d];
+        x->limbs[d] = (uint32_t)(cur >> total);
+        carry = cur & mask;
+    }
+    if (x->limbs[x->first] == 0) {
+        x->first++;
+        uint64_t rem = carry >> (total - last);
+        if (rem != 0 && x->end < LIMBNUM_HALVING_END)
+            x->limbs[x->end++] = (uint32_t)((rem * modulus) >> last);
+    }
+    return total;
+}
+
 // Divides by 2^nb, nb > 0, exactly: each step is a long division by 2^s,
 // s <= per_limb, carried from limb to limb. The remainder of the last limb
 // goes on into new limbs, one radix^per_limb-th at a time, until it is used
 // up (always after one limb for an even radix), need limbs are in use or
-// the halving end is reached. Limbs past need are dropped.
+// the halving end is reached; what is left of it is dropped.
+//
+// Once need limbs are in use, the steps that keep the leading limb non-zero
+// are done together (limbnum_halve_window).
 static void limbnum_halve(t_limbnum *x, int32_t nb, int32_t p)
 {
     uint64_t modulus = x->modulus;
     ptrdiff_t need = 1 + ((uint32_t)x->per_limb + (uint32_t)p + 20) / (uint32_t)x->per_limb;
     while (nb > 0) {
+        if (x->end - x->first == need && nb > x->per_limb) {
+            nb -= limbnum_halve_window(x, nb);
+            continue;
+        }
         int32_t s = nb < x->per_limb ? nb : x->per_limb;
         uint64_t mask = ((uint64_t)1 << s) - 1;
         uint64_t carry = 0;
@@ -210,8 +259,9 @@ static void limbnum_halve(t_limbnum *x, int32_t nb, int32_t p)
             x->limbs[x->end++] = (uint32_t)(cur >> s);
             carry = cur & mask;
         }
-        if (x->end - x->first > need)
-            x->end = x->first + need;
+        // The append stops at need limbs, so more than need are never in
+        // use, and no cut beyond them is left to make.
+        LIMBNUM_CHECK(x->end - x->first <= need);
         nb -= s;
     }
 }
