@@ -362,8 +362,8 @@ int main(int argc, char **argv)
     std::string csv, pd, unused;
     bool quick = false;
     std::vector<char *> args = {argv[0]};
-    static char reps[] = "--benchmark_repetitions=5";
-    static char min_time[] = "--benchmark_min_time=0.03";
+    static char reps[] = "--benchmark_repetitions=9";
+    static char min_time[] = "--benchmark_min_time=0.02";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static char quick_reps[] = "--benchmark_repetitions=1";
     static char quick_time[] = "--benchmark_min_time=0.002";

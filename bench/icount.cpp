@@ -1,21 +1,76 @@
 // Converts every float of one input set once, for counting instructions:
 //
-//   valgrind --tool=callgrind --toggle-collect='limbnum_text*'
-//            numora_icount SET RADIX PRECISION
+//   valgrind --tool=callgrind --toggle-collect='convert_*'
+//            numora_icount SET RADIX PRECISION [WITH]
 //
-// SET is typical, all-range or small-int. bench/icount.sh runs a list of
-// these and prints instructions per conversion.
+// SET is typical, all-range or small-int. WITH is numora (the default:
+// limbnum_text in RADIX, exponent radix RADIX), or one of the references at
+// the same precision: snprintf ("%.*g" on the float widened to double),
+// to_chars (std::to_chars, general), or mpfr (mpfr_get_str in base RADIX).
+// bench/icount.sh runs a list of these and prints instructions per
+// conversion.
 #include "inputs.h"
 #include "limbnum.h"
 
+#include <mpfr.h>
+
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+// Each loop is its own function, so that callgrind can count it alone.
+__attribute__((noinline)) static size_t convert_numora(const std::vector<float> &in,
+    int32_t radix, int32_t precision)
+{
+    char text[LIMBNUM_TEXT_SIZE];
+    size_t sum = 0;
+    for (float f : in)
+        sum += (size_t)limbnum_text(text, f, radix, precision, radix, limbnum_native_style);
+    return sum;
+}
+
+__attribute__((noinline)) static size_t convert_snprintf(const std::vector<float> &in,
+    int32_t precision)
+{
+    char text[512];
+    size_t sum = 0;
+    for (float f : in)
+        sum += (size_t)snprintf(text, sizeof text, "%.*g", (int)precision, (double)f);
+    return sum;
+}
+
+__attribute__((noinline)) static size_t convert_to_chars(const std::vector<float> &in,
+    int32_t precision)
+{
+    char text[512];
+    size_t sum = 0;
+    for (float f : in)
+        sum += (size_t)(std::to_chars(text, text + sizeof text, f, std::chars_format::general,
+                            precision).ptr - text);
+    return sum;
+}
+
+__attribute__((noinline)) static size_t convert_mpfr(const std::vector<float> &in, int32_t base,
+    int32_t precision)
+{
+    char text[512];
+    mpfr_t m;
+    mpfr_init2(m, 24);
+    mpfr_exp_t e;
+    size_t sum = 0;
+    for (float f : in) {
+        mpfr_set_flt(m, f, MPFR_RNDN);
+        sum += strlen(mpfr_get_str(text, &e, base, (size_t)precision, m, MPFR_RNDN));
+    }
+    mpfr_clear(m);
+    return sum;
+}
+
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: numora_icount SET RADIX PRECISION\n");
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: numora_icount SET RADIX PRECISION [numora|snprintf|to_chars|mpfr]\n");
         return 2;
     }
     int set = 0;
@@ -26,11 +81,21 @@ int main(int argc, char **argv)
         return 2;
     }
     int32_t radix = atoi(argv[2]), precision = atoi(argv[3]);
+    const char *with = argc == 5 ? argv[4] : "numora";
     std::vector<float> in = inputset_make((t_inputset)set);
-    char text[LIMBNUM_TEXT_SIZE];
-    unsigned long sum = 0;
-    for (float f : in)
-        sum += (unsigned long)limbnum_text(text, f, radix, precision, radix, limbnum_native_style);
-    printf("%zu conversions, %lu characters\n", in.size(), sum);
+    size_t sum;
+    if (strcmp(with, "numora") == 0)
+        sum = convert_numora(in, radix, precision);
+    else if (strcmp(with, "snprintf") == 0)
+        sum = convert_snprintf(in, precision);
+    else if (strcmp(with, "to_chars") == 0)
+        sum = convert_to_chars(in, precision);
+    else if (strcmp(with, "mpfr") == 0 && radix >= 2 && radix <= 62)
+        sum = convert_mpfr(in, radix, precision);
+    else {
+        fprintf(stderr, "numora_icount: cannot convert with %s in radix %d\n", with, radix);
+        return 2;
+    }
+    printf("%zu conversions, %zu characters\n", in.size(), sum);
     return 0;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Instructions per conversion (valgrind's callgrind; stable from run to run,
-# unlike times), for a list of settings over the seeded input sets:
+# unlike times), for a list of settings over the seeded input sets, with
+# the references beside numora:
 #
 #   bench/icount.sh [BUILD]     (default build/linux)
 #
-# Counts everything executed inside limbnum_text, callees included.
+# Counts everything executed inside one conversion loop, callees included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/linux}
@@ -13,19 +14,26 @@ command -v valgrind >/dev/null || { echo "icount: valgrind is not installed" >&2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+# set radix precision [with]
 settings=(
-  "typical 2 6" "typical 3 6" "typical 10 6" "typical 16 6" "typical 36 6" "typical 62 6" "typical 64 6"
-  "typical 2 17" "typical 10 17" "typical 16 17" "typical 64 17"
+  "typical 2 6" "typical 3 6" "typical 10 6" "typical 16 6" "typical 36 6" "typical 62 6"
+  "typical 63 6" "typical 64 6"
+  "typical 2 17" "typical 3 17" "typical 10 17" "typical 16 17" "typical 63 17" "typical 64 17"
   "typical 10 1" "typical 10 40"
-  "all-range 2 6" "all-range 10 6" "all-range 16 6" "all-range 64 6"
+  "all-range 2 6" "all-range 10 6" "all-range 16 6" "all-range 63 6" "all-range 64 6"
   "small-int 10 6" "small-int 16 6"
+  "typical 10 6 snprintf" "typical 10 6 to_chars" "typical 16 6 mpfr" "typical 62 6 mpfr"
+  "typical 10 17 snprintf" "typical 10 17 to_chars"
 )
-printf '%-10s %5s %9s %14s\n' set radix precision "instr/conv"
+printf '%-10s %-9s %5s %9s %14s\n' set with radix precision "instr/conv"
 for s in "${settings[@]}"; do
-  read -r set radix precision <<<"$s"
-  valgrind --tool=callgrind --callgrind-out-file="$tmp/cg" --toggle-collect='limbnum_text*' \
-    "$prog" "$set" "$radix" "$precision" >"$tmp/out" 2>"$tmp/err"
+  read -r set radix precision with <<<"$s"
+  with=${with:-numora}
+  valgrind --tool=callgrind --callgrind-out-file="$tmp/cg" --toggle-collect='convert_*' \
+    "$prog" "$set" "$radix" "$precision" "$with" >"$tmp/out" 2>"$tmp/err"
   n=$(sed -n 's/^\([0-9]*\) conversions.*/\1/p' "$tmp/out")
   ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$tmp/err")
-  awk -v s="$set" -v r="$radix" -v p="$precision" -v ir="$ir" -v n="$n" 'BEGIN { printf "%-10s %5s %9s %14.1f\n", s, r, p, ir / n }'
+  [ "$with" = numora ] || [ "$with" = mpfr ] || radix=-
+  awk -v s="$set" -v w="$with" -v r="$radix" -v p="$precision" -v ir="$ir" -v n="$n" \
+    'BEGIN { printf "%-10s %-9s %5s %9s %14.1f\n", s, w, r, p, ir / n }'
 done

@@ -11,7 +11,7 @@ mkdir -p "$out"
 echo "numora benchmarks on $(nproc) cores: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
 echo "Pd level: $(pd -version 2>&1 | head -1)"
 bash bench/pd_bench.sh "$build/src" "$out/pd.tsv"
-echo "formatter level (Google Benchmark, medians of 5 repetitions, randomly interleaved)"
+echo "formatter level (Google Benchmark, medians of 9 repetitions, randomly interleaved)"
 "$out/numora_bench" --numora_pd="$out/pd.tsv" --numora_csv="$out/results.csv" "$@"
 if command -v python3 >/dev/null; then
   python3 bench/plot.py "$out/results.csv" "$out/cost-per-radix.svg"

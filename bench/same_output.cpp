@@ -11,7 +11,8 @@
 // rounding at the precision carries into a new leading digit. Settings:
 // every radix 2..64 and some outside, precisions from -1 to 2^31-1,
 // exponent radixes in and out of range, both platform styles, and all four
-// rounding directions.
+// rounding directions. The expansions of every 8191st positive float are
+// compared as well, limbs, indices and leading exponent.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -90,6 +91,26 @@ static std::vector<float> edges(int32_t radix, int32_t p)
     return v;
 }
 
+// The expansions too must agree, limb for limb: a change that keeps the
+// texts by luck, with other limbs beneath, would show here first.
+static void compare_expansions(int32_t r, int32_t p)
+{
+    static thread_local ref::t_limbnum a;
+    static thread_local cur::t_limbnum b;
+    for (uint64_t bits = 0; bits < 0x7f800000u; bits += 8191) {
+        float f = std::bit_cast<float>((uint32_t)bits);
+        ref::limbnum_expand(&a, f, r, p, ref::limbnum_linux_style);
+        cur::limbnum_expand(&b, f, r, p, cur::limbnum_linux_style);
+        compared.fetch_add(1, std::memory_order_relaxed);
+        bool same = a.first == b.first && a.units == b.units && a.end == b.end && a.lead == b.lead
+            && a.negative == b.negative
+            && memcmp(a.limbs + a.first, b.limbs + b.first, sizeof a.limbs[0] * (size_t)(a.end - a.first)) == 0;
+        if (!same && mismatches.fetch_add(1) < 20)
+            fprintf(stderr, "differ: bits %08x radix %d precision %d: the expansions differ\n",
+                (uint32_t)bits, r, p);
+    }
+}
+
 // One radix: a stride under every precision, with the exponent radix and
 // the style varying from float to float; then the edges and a sparser
 // stride under every rounding direction.
@@ -104,6 +125,8 @@ static void sweep(int32_t r)
             compare(std::bit_cast<float>((uint32_t)bits), r, p, e, (n / 16) % 2, FE_TONEAREST);
         }
     }
+    for (int32_t p : precisions)
+        compare_expansions(r, p);
     for (int mode : rounding) {
         fesetround(mode);
         for (int32_t p : precisions) {
@@ -136,7 +159,7 @@ int main()
         });
     for (std::thread &t : pool)
         t.join();
-    printf("same_output: %ld conversions compared, %ld differ\n", compared.load(),
+    printf("same_output: %ld conversions and expansions compared, %ld differ\n", compared.load(),
         mismatches.load());
     return mismatches.load() == 0 ? 0 : 1;
 }
