@@ -155,7 +155,7 @@ static int32_t limbnum_powers_upto(const t_radixparams *rp, uint32_t v)
 
 // Leading exponent from the leading limb: per_limb for each limb between
 // first and units, plus the digit count of limbs[first] less one.
-static int32_t limbnum_lead(const t_limbnum *x)
+static inline int32_t limbnum_lead(const t_limbnum *x)
 {
     int32_t n = limbnum_powers_upto(&radix_table.of[x->radix], x->limbs[x->first]);
     return x->per_limb * (int32_t)(x->units - x->first) + n;
@@ -561,7 +561,7 @@ static char *limbnum_put_mantissa(const t_limbnum *x, const t_digitops *ops, int
 }
 
 // The length of the text, from the layout, the final digit count and lead.
-static int32_t limbnum_text_length(const t_limbnum *x, bool fixed, int32_t p, uint32_t ebase,
+[[maybe_unused]] static int32_t limbnum_text_length(const t_limbnum *x, bool fixed, int32_t p, uint32_t ebase,
     int32_t width)
 {
     int32_t len = x->negative + (p > 0 ? p + 1 : 0);
@@ -596,10 +596,12 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyl
         allowed = exist > 0 ? exist : 0;
     p = (int32_t)allowed;
 
+    // The text storage holds LIMBNUM_TEXT_SIZE characters, the longest text
+    // there is; the checking build checks the length formula against it
+    // before writing and against the text after.
     uint32_t e = (uint32_t)limbnum_clamp_radix(ebase);
     LIMBNUM_CHECK(style.exp_digits >= 1 && style.exp_digits <= 8);
-    int32_t len = limbnum_text_length(x, fixed, p, e, style.exp_digits);
-    LIMBNUM_CHECK(len <= LIMBNUM_TEXT_MAX);
+    LIMBNUM_CHECK(limbnum_text_length(x, fixed, p, e, style.exp_digits) <= LIMBNUM_TEXT_MAX);
 
     char *out = text;
     *out = '-';
@@ -611,8 +613,8 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyl
         out = limbnum_put_exponent(out, x->lead, e, style.exp_digits);
     }
     *out = '\0';
-    LIMBNUM_CHECK(out - text == len);
-    return len;
+    LIMBNUM_CHECK(out - text == limbnum_text_length(x, fixed, p, e, style.exp_digits));
+    return (int32_t)(out - text);
 }
 
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
