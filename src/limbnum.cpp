@@ -446,8 +446,8 @@ static char *limbnum_put_digits(char *out, uint32_t v, int32_t total, int32_t n)
 }
 
 // The number of zero digits at the end of v, 0 < v < modulus, so fewer than
-// per_limb <= 31: found by trying radix^16, ^8, ^4, ^2 and ^1 in turn as
-// the digits of a binary number, without a branch on the data.
+// per_limb <= 31: found as a binary number, trying radix^16, ^8, ^4, ^2
+// and ^1 in turn, five fixed steps instead of a loop of varying length.
 template <uint32_t R>
 static int32_t limbnum_zero_digits(uint32_t v)
 {
