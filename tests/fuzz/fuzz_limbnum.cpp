@@ -20,6 +20,7 @@
 //   precision control at 53 bits.
 // A violation prints the input and the text, and aborts.
 #include "fuzz_input.h"
+#include "fpenv.h"
 #include "limbnum.h"
 
 #include <algorithm>
@@ -53,18 +54,6 @@ t_limbstyle style_of(const t_fuzzinput &in)
         why, in.bits, in.radix, in.precision, in.ebase, (in.style & 1) ? "windows" : "linux",
         in.direction & 3, text);
     abort();
-}
-
-uint16_t x87_control()
-{
-    uint16_t cw;
-    __asm__ volatile("fnstcw %0" : "=m"(cw));
-    return cw;
-}
-
-void x87_set_control(uint16_t cw)
-{
-    __asm__ volatile("fldcw %0" : : "m"(cw));
 }
 
 // One conversion in the input's rounding direction; host_env adds the

@@ -10,6 +10,7 @@
 #include "host.h"
 
 #include "cases.h"
+#include "fpenv.h"
 
 #include <bit>
 #include <cfenv>
@@ -99,18 +100,6 @@ std::string styled(const char *linux_text)
 
 // ---------------------------------------------------------------------------
 // Floating-point environments a host thread may run the plug-in in.
-
-uint16_t x87_control()
-{
-    uint16_t cw;
-    __asm__ volatile("fnstcw %0" : "=m"(cw));
-    return cw;
-}
-
-void x87_set_control(uint16_t cw)
-{
-    __asm__ volatile("fldcw %0" : : "m"(cw));
-}
 
 uint32_t mxcsr()
 {
