@@ -1,6 +1,8 @@
 // limbnum: expansion, rounding and writing of one float in radix 2..64.
 #include "limbnum.h"
 
+#include "fpenv.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -345,29 +347,20 @@ static t_dropped limbnum_dropped(const t_limbnum *x, ptrdiff_t d, uint32_t i, ui
     return d + 1 == x->end ? DROPPED_HALF : DROPPED_ABOVE_HALF;
 }
 
-// The x87 rounding-control field, which is what the C library reports as
-// the thread's rounding direction on x86. Reading it rather than adding in
-// the x87 unit keeps the decision free of the precision-control setting.
-enum t_direction { TO_NEAREST = 0, DOWNWARD = 1, UPWARD = 2, TOWARD_ZERO = 3 };
-
-static t_direction limbnum_direction()
-{
-    uint16_t cw;
-    __asm__ volatile("fnstcw %0" : "=m"(cw));
-    return (t_direction)((cw >> 10) & 3);
-}
-
+// The thread's rounding direction, read from the register field that the
+// C library reports it in. Reading it rather than probing with an addition
+// keeps the decision free of the x87 precision-control setting.
 static bool limbnum_rounds_up(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint32_t q,
     uint32_t dropped)
 {
-    switch (limbnum_direction()) {
-    case UPWARD:
+    switch (fpenv_direction()) {
+    case FPENV_UPWARD:
         return !x->negative;
-    case DOWNWARD:
+    case FPENV_DOWNWARD:
         return x->negative;
-    case TOWARD_ZERO:
+    case FPENV_TOWARD_ZERO:
         return false;
-    case TO_NEAREST:
+    case FPENV_TO_NEAREST:
         break;
     }
     t_dropped part = limbnum_dropped(x, d, i, dropped);

@@ -30,11 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <xmmintrin.h>
 
 namespace {
-
-const int fe_of[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
 int32_t clamp_radix(int32_t v)
 {
@@ -57,21 +54,20 @@ t_limbstyle style_of(const t_fuzzinput &in)
 }
 
 // One conversion in the input's rounding direction; host_env adds the
-// host's SSE flags and a 53-bit x87 precision control.
+// host's flush-to-zero and, on x86, a 53-bit x87 precision control.
 int32_t convert(const t_fuzzinput &in, char *text, bool host_env)
 {
-    unsigned csr = _mm_getcsr();
-    uint16_t cw = x87_control();
-    fesetround(fe_of[in.direction & 3]);
+    t_fpenv_scope saved;
+    fpenv_set_direction(fpenv_directions[in.direction & 3].direction);
     if (host_env) {
-        _mm_setcsr(_mm_getcsr() | 0x8040);
-        x87_set_control((uint16_t)((x87_control() & ~0x300u) | 0x200u));
+        fpenv_set_flush_to_zero(true);
+#if FPENV_X87
+        fpenv_set_x87_precision(fpenv_x87_double);
+#endif
     }
     int32_t len = limbnum_text(text, std::bit_cast<float>(in.bits), in.radix, in.precision,
         in.ebase, style_of(in));
-    x87_set_control(cw);
-    _mm_setcsr(csr);
-    fesetround(FE_TONEAREST);
+    fpenv_set_direction(FPENV_TO_NEAREST);
     return len;
 }
 
@@ -250,9 +246,10 @@ void check_text(const t_fuzzinput &in, const char *text, int32_t len)
     long double unit = powl((long double)R, (long double)(r.lead - P + 1));
     if (fabsl(v - f) > unit + slack)
         fail(in, text, "text further than one unit in the last place from the float");
-    int fe = fe_of[in.direction & 3];
-    bool up = (fe == FE_UPWARD && !signbit) || (fe == FE_DOWNWARD && signbit);
-    bool down = fe == FE_TOWARDZERO || (fe == FE_UPWARD && signbit) || (fe == FE_DOWNWARD && !signbit);
+    t_fpdirection fe = fpenv_directions[in.direction & 3].direction;
+    bool up = (fe == FPENV_UPWARD && !signbit) || (fe == FPENV_DOWNWARD && signbit);
+    bool down = fe == FPENV_TOWARD_ZERO || (fe == FPENV_UPWARD && signbit)
+        || (fe == FPENV_DOWNWARD && !signbit);
     if ((up && v < f - slack) || (down && v > f + slack))
         fail(in, text, "magnitude rounded against the direction");
 }

@@ -101,59 +101,46 @@ std::string styled(const char *linux_text)
 // ---------------------------------------------------------------------------
 // Floating-point environments a host thread may run the plug-in in.
 
-uint32_t mxcsr()
-{
-    uint32_t v;
-    __asm__ volatile("stmxcsr %0" : "=m"(v));
-    return v;
-}
-
-void set_mxcsr(uint32_t v)
-{
-    __asm__ volatile("ldmxcsr %0" : : "m"(v));
-}
-
-constexpr uint32_t mxcsr_ftz_daz = 0x8040;
-
 struct t_env {
     const char *name;
-    uint32_t mxcsr_set;     // bits set in MXCSR
+    bool flush_to_zero;
     int x87_precision;      // precision-control field, -1 to leave it
 };
 
-// Pd runs its thread with flush-to-zero and denormals-are-zero; a Windows
-// thread may start with the x87 unit rounding to 53 bits.
+// Pd runs its thread with flush-to-zero (and, on x86, denormals-are-zero);
+// a Windows thread may start with the x87 unit rounding to 53 bits, which
+// only x86 has.
 constexpr t_env environments[] = {
-    {"default environment", 0, -1},
-    {"flush-to-zero and denormals-are-zero", mxcsr_ftz_daz, -1},
-    {"x87 precision control at 53 bits", 0, 2},
+    {"default environment", false, -1},
+    {"flush-to-zero", true, -1},
+    {"x87 precision control at 53 bits", false, fpenv_x87_double},
 };
 
+bool applies(const t_env &e)
+{
+    return e.x87_precision < 0 || fpenv_has_x87_precision;
+}
+
 struct t_env_scope {
-    uint16_t saved_cw;
-    uint32_t saved_mxcsr;
-    uint16_t cw;
-    uint32_t csr;
-    explicit t_env_scope(const t_env &e) : saved_cw(x87_control()), saved_mxcsr(mxcsr())
+    t_fpenv_scope saved;
+    t_fpcontrol set;
+    explicit t_env_scope(const t_env &e)
     {
-        cw = saved_cw;
+        if (e.flush_to_zero)
+            fpenv_set_flush_to_zero(true);
+#if FPENV_X87
         if (e.x87_precision >= 0)
-            cw = (uint16_t)((cw & ~0x300u) | ((unsigned)e.x87_precision << 8));
-        csr = saved_mxcsr | e.mxcsr_set;
-        x87_set_control(cw);
-        set_mxcsr(csr);
+            fpenv_set_x87_precision(e.x87_precision);
+#endif
+        set = fpenv_control();
     }
     // The plug-in leaves the environment as it found it.
     void check_unchanged() const
     {
-        check(x87_control() == cw && (mxcsr() & ~0x3fu) == (csr & ~0x3fu),
-            format("x87 control word 0x%04x and MXCSR 0x%04x left as set (0x%04x, 0x%04x)",
-                x87_control(), mxcsr(), cw, csr));
-    }
-    ~t_env_scope()
-    {
-        x87_set_control(saved_cw);
-        set_mxcsr(saved_mxcsr);
+        t_fpcontrol now = fpenv_control();
+        check(now == set,
+            format("control registers 0x%08x 0x%08x left as set (0x%08x 0x%08x)",
+                now.word[0], now.word[1], set.word[0], set.word[1]));
     }
 };
 
@@ -524,6 +511,8 @@ void check_subnormals_and_zeros()
 {
     group = "subnormals and zeros";
     for (const t_env &e : environments) {
+        if (!applies(e))
+            continue;
         t_env_scope scope(e);
         for (const t_bitscase &c : subnormal_cases) {
             t_object *x = object_with(c.radix, c.precision, c.ebase);
@@ -572,7 +561,8 @@ void check_tables()
 {
     group = "case tables";
     for (const t_env &e : environments)
-        run_tables(e);
+        if (applies(e))
+            run_tables(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -582,38 +572,34 @@ void check_tables()
 void check_directions()
 {
     group = "rounding directions";
-    struct {
-        int mode;
-        const char *name;
-    } directions[] = {
-        {FE_TONEAREST, "to nearest"},
-        {FE_UPWARD, "upward"},
-        {FE_DOWNWARD, "downward"},
-        {FE_TOWARDZERO, "toward zero"},
-    };
+    const char *t_directioncase::*text_of_direction[4];
+    text_of_direction[FPENV_TO_NEAREST] = &t_directioncase::nearest;
+    text_of_direction[FPENV_UPWARD] = &t_directioncase::upward;
+    text_of_direction[FPENV_DOWNWARD] = &t_directioncase::downward;
+    text_of_direction[FPENV_TOWARD_ZERO] = &t_directioncase::towardzero;
     const t_env *envs[] = {&environments[0], &environments[2]};
     for (const t_env *e : envs) {
+        if (!applies(*e))
+            continue;
         t_env_scope scope(*e);
-        for (const auto &d : directions) {
-            if (!check(fesetround(d.mode) == 0, format("%s: fesetround %s", e->name, d.name)))
+        for (const t_fpdirection_info &d : fpenv_directions) {
+            if (!check(fpenv_set_direction(d.direction),
+                    format("%s: fesetround %s", e->name, d.name)))
                 continue;
             t_env_scope inner(*e);   // the control word with the direction set
             for (const t_directioncase &c : direction_cases) {
-                const char *want = d.mode == FE_TONEAREST ? c.nearest
-                    : d.mode == FE_UPWARD                 ? c.upward
-                    : d.mode == FE_DOWNWARD               ? c.downward
-                                                          : c.towardzero;
                 t_object *x = create(10);
                 set(x, "b", (float)c.radix);
                 set(x, "p", (float)c.precision);
-                check_text(send_float(x, c.value), styled(want),
+                check_text(send_float(x, c.value), styled(c.*text_of_direction[d.direction]),
                     format("%s, %s: %s radix %d precision %d", e->name, d.name,
                         describe(c.value).c_str(), c.radix, c.precision));
             }
             inner.check_unchanged();
-            check(fegetround() == d.mode, format("%s: direction %s left as set", e->name, d.name));
+            check(fegetround() == d.fe && fpenv_direction() == d.direction,
+                format("%s: direction %s left as set", e->name, d.name));
         }
-        fesetround(FE_TONEAREST);
+        fpenv_set_direction(FPENV_TO_NEAREST);
     }
 }
 
@@ -717,7 +703,7 @@ uint16_t thread_start_control;
 
 DWORD WINAPI tables_in_thread(void *)
 {
-    thread_start_control = x87_control();
+    thread_start_control = fpenv_x87_control();
     const t_env as_started = {"new thread, environment as started", 0, -1};
     run_tables(as_started);
     return 0;
@@ -762,5 +748,8 @@ int main(int argc, char **argv)
     }
     if (skipped_cases)
         printf("note: %d table cases not run: a setting that no float carries\n", skipped_cases);
+    if (!fpenv_has_x87_precision)
+        printf("note: not applicable here, no x87 unit: the environment with its precision"
+               " control at 53 bits\n");
     finish();
 }
