@@ -1,11 +1,15 @@
 // numora-format: writes floats exactly as the numora object does.
 //
-//   numora-format [--radix X] [--precision X] [--ebase X]
+//   numora-format [--base X] [--radix X] [--precision X] [--ebase X]
 //                 [--style linux|windows]
 //                 [--rounding nearest|upward|downward|towardzero] [VALUE...]
 //
-// Settings are stored as the object stores them: the radix as a float,
-// truncated at each conversion; precision and ebase truncated at once.
+// The options are the object's settings, applied in the order given:
+// --base is the creation argument and the message "be" (both radixes),
+// --radix is "b" and the right inlet (digits only), --precision is "p" and
+// --ebase is "e". Settings are stored as the object stores them: the radix
+// as a float, truncated at each conversion; precision and ebase truncated
+// at once.
 // Without VALUEs it converts the whitespace-separated values on standard
 // input. Exit status: 0, 1 when a value was bad, 2 for a bad option.
 #include "limbnum.h"
@@ -18,9 +22,13 @@
 #include <cstring>
 
 static const char usage[] =
-    "usage: numora-format [--radix X] [--precision X] [--ebase X]\n"
+    "usage: numora-format [--base X] [--radix X] [--precision X] [--ebase X]\n"
     "                     [--style linux|windows]\n"
     "                     [--rounding nearest|upward|downward|towardzero] [VALUE...]\n"
+    "\n"
+    "--base sets both radixes, as [numora X] and the message \"be\" do; --radix\n"
+    "sets the digit radix only (\"b\"), --ebase the exponent radix only (\"e\"),\n"
+    "--precision the significant digits (\"p\"). Later options override earlier.\n"
     "\n"
     "Writes each VALUE (a decimal or hexadecimal float, inf, -inf, nan, -nan,\n"
     "or bits:XXXXXXXX, an exact float32 bit pattern) as the numora object does,\n"
@@ -195,15 +203,20 @@ int main(int argc, char **argv)
             return bad_option("option needs a value:", a, k);
         const char *v = argv[++k];
         float f;
-        if (strcmp(a, "--radix") == 0 || strcmp(a, "--precision") == 0 || strcmp(a, "--ebase") == 0) {
+        if (strcmp(a, "--base") == 0 || strcmp(a, "--radix") == 0
+            || strcmp(a, "--precision") == 0 || strcmp(a, "--ebase") == 0) {
             if (!parse_number(v, &f))
                 return bad_option("not a number:", v, k);
-            if (a[2] == 'r')
+            if (strcmp(a, "--base") == 0) {
                 set.base = f;
-            else if (a[2] == 'p')
-                set.precision = limbnum_trunc(f);
-            else
                 set.ebase = limbnum_trunc(f);
+            } else if (strcmp(a, "--radix") == 0) {
+                set.base = f;
+            } else if (strcmp(a, "--precision") == 0) {
+                set.precision = limbnum_trunc(f);
+            } else {
+                set.ebase = limbnum_trunc(f);
+            }
         } else if (strcmp(a, "--style") == 0) {
             if (strcmp(v, "linux") == 0)
                 set.style = limbnum_linux_style;
