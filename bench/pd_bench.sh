@@ -4,10 +4,10 @@
 #
 #   bench/pd_bench.sh PLUGIN_DIR [OUT]
 #
-# PLUGIN_DIR holds the Linux plug-in (numora.l_amd64 on x86-64). Compared: [numora 10], [numora 16],
-# Pd's [makefilename %g], and a floor, the same loop into [symbol] (given a
-# float it answers with the constant symbol "float": no formatting, no
-# lookup).
+# PLUGIN_DIR holds the Linux plug-in (numora.l_amd64 on x86-64). Compared:
+# [numora 10], [numora 16], Pd's [makefilename %g], and a floor, the same
+# loop into [symbol] (given a float it answers with the constant symbol
+# "float": no formatting, no lookup).
 #
 # The floats are made before the timing starts, into an array: index i,
 # written 14k + r, gives sign r mod 2, decade 10^(floor(r/2) - 3) and

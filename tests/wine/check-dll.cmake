@@ -1,4 +1,5 @@
-# The tables of the Windows plug-in (numora.m_i386 or numora.m_amd64) as the MinGW objdump reads them:
+# The tables of the Windows plug-in (numora.m_i386 or numora.m_amd64) as the
+# MinGW objdump reads them:
 #   a PE32 DLL for i386 (ARCH i386) or a PE32+ DLL for x86-64 (ARCH amd64);
 #   exports numora_setup and nothing else;
 #   imports from pd.dll, by name, exactly the host functions and the data
