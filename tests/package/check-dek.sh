@@ -139,7 +139,7 @@ if [ $files_only -eq 0 ]; then
 
     for entry in "${pds[@]}"; do
         read -r cpu pd file <<< "$entry"
-        echo "== $cpu: $("$pd" -version 2>&1 | head -n 1)"
+        echo "== $cpu: $(timeout -k 5 30 "$pd" -version 2>&1 | head -n 1)"
         # Pd reports, with -verbose, the file it loaded the class from.
         bash "$top/tests/pd/run-patch.sh" "$pd" "$work/unpacked" "$work/$cpu/conversion" \
             "$here/one-conversion.pd" - -verbose > /dev/null

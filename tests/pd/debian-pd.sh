@@ -25,7 +25,7 @@ fetch=$(mktemp -d "$dir/.fetch-$arch.XXXXXX")
 trap 'rm -rf "$fetch"' EXIT
 # apt-get download writes into the current folder. Run as root, it warns
 # that the download is not sandboxed; that does not matter here.
-if ! (cd "$fetch" && apt-get download -q "puredata-core:$arch" 2>&1); then
+if ! (cd "$fetch" && timeout -k 10 300 apt-get download -q "puredata-core:$arch" 2>&1); then
     echo "debian-pd: apt-get download puredata-core:$arch failed. apt needs the" >&2
     echo "architecture and fresh lists: dpkg --add-architecture $arch && apt-get update" >&2
     echo "(tools/install-deps.sh does both when it installs the $arch libraries)" >&2
