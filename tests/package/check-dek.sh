@@ -103,9 +103,12 @@ for f in CHANGELOG.md LICENSE README.md; do
 done
 
 # Relative link and image targets of the README (inline [text](target) and
-# reference definitions [label]: target) must be files in the package.
-links=$( (grep -oE '\]\([^)[:space:]]+' "$folder/README.md" | sed 's/^](//'
-          sed -nE 's/^ {0,3}\[[^]]+\]: *<?([^>[:space:]]+).*/\1/p' "$folder/README.md") \
+# reference definitions [label]: target) must be files in the package. Code
+# (fenced blocks and `spans`) holds no links.
+prose=$(awk '/^ ? ? ?(```|~~~)/ { code = !code; next } !code' "$folder/README.md" \
+        | sed -E 's/`[^`]*`//g')
+links=$( (grep -oE '\]\([^)[:space:]]+' <<< "$prose" | sed 's/^](//'
+          sed -nE 's/^ {0,3}\[[^]]+\]: *<?([^>[:space:]]+).*/\1/p' <<< "$prose") \
         | grep -vE '^([a-zA-Z][a-zA-Z0-9+.-]*:|#)' | sed 's/#.*//' | sort -u)
 for target in $links; do
     [ -f "$folder/$target" ]; verdict $? "README.md links to $target, which the package does not hold"

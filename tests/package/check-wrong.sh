@@ -7,7 +7,8 @@
 #   - the two DLLs under each other's names;
 #   - a README with a link to a file that the package does not hold.
 # And a README whose links all resolve (a file of the package, a web
-# address, a heading) must not be failed for them.
+# address, a heading), with link-like text in code, must not be failed for
+# them.
 # The good package itself must pass.
 #
 # usage: check-wrong.sh PACKAGE_DIR WORK_DIR
@@ -91,6 +92,6 @@ swap dll-swapped numora.m_amd64 numora.m_i386
 expect dll-swapped "numora.m_amd64 is 'pei-i386', not pei-x86-64"
 alter readme-link "printf '\\n![plot](bench/cost-per-radix.svg)\\n' >> README.md"
 expect readme-link "README.md links to bench/cost-per-radix.svg"
-alter readme-good-links "printf '\\n[licence](LICENSE#top) [help](numora-help.pd) [web](https://example.org/a.md)\\n[top](#numora)\\n\\n[log]: CHANGELOG.md\\n' >> README.md"
+alter readme-good-links "printf '\\n[licence](LICENSE#top) [help](numora-help.pd) [web](https://example.org/a.md)\\n[top](#numora)\\n\\n[log]: CHANGELOG.md\\n\\nCode: \`numora[v1](Linux-x)\`\\n\\n\`\`\`\\n[not](a-link)\\n\`\`\`\\n' >> README.md"
 spared readme-good-links "links to"
 exit $status
