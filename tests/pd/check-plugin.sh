@@ -33,7 +33,7 @@ fi
 exported=$("$nm" -D --defined-only "$plugin" | awk '{print $NF}')
 [ "$exported" = "numora_setup" ] || fail "exports '$(echo $exported)', not numora_setup alone"
 undefined=$("$nm" -D --undefined-only "$plugin")
-host="class_new class_doaddfloat class_addmethod pd_new outlet_new floatinlet_new gensym outlet_symbol s_symbol"
+host="class_new class_doaddfloat class_addmethod pd_new outlet_new floatinlet_new gensym outlet_symbol pd_error s_symbol"
 for name in $host; do
     grep -qE "^ +U $name\$" <<< "$undefined" || fail "$name is not left undefined for the host"
 done

@@ -7,7 +7,7 @@
 #   cmake -DOBJDUMP=... -DDLL=numora.dll -P check-dll.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(host_imports class_addmethod class_doaddfloat class_new floatinlet_new gensym
+set(host_imports class_addmethod class_doaddfloat class_new floatinlet_new gensym pd_error
   outlet_new outlet_symbol pd_new s_symbol)
 
 execute_process(COMMAND "${OBJDUMP}" -p "${DLL}" RESULT_VARIABLE rc OUTPUT_VARIABLE dump
