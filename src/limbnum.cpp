@@ -377,23 +377,48 @@ static bool limbnum_rounds_up(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint3
     return odd;
 }
 
-void limbnum_round(t_limbnum *x, int32_t precision)
+void limbnum_round_at(t_limbnum *x, int64_t j)
 {
     int32_t per = x->per_limb;
-    int64_t j = (int64_t)limbnum_digits_precision(precision) - x->lead - 1;
     int64_t held = (int64_t)per * (x->end - x->units - 1);
     if (j >= held)
         return;
+    LIMBNUM_CHECK(j >= 0 || j >= -(int64_t)x->lead - 1);
 
-    // Floor division of j by per_limb, with j >= -127 (lead <= 127) and
-    // j < held <= 37 * 31: biased is below 2^20.
+    // Floor division of j by per_limb, with j >= -128 (lead <= 127, or
+    // j >= 0) and j < held <= 37 * 31: biased is below 2^20.
     uint32_t biased = (uint32_t)(j + (int64_t)per * 16384);
     uint32_t quotient = (uint32_t)(((uint64_t)biased * radix_table.of[x->radix].per_inverse) >> 32);
     ptrdiff_t d = x->units + ((ptrdiff_t)quotient - 16384) + 1;
     int32_t rem = (int32_t)(biased - quotient * (uint32_t)per);
-    LIMBNUM_CHECK(x->first <= d && d < x->end);
-
+    LIMBNUM_CHECK(d < x->end);
     uint32_t i = radix_table.of[x->radix].power[per - rem];
+
+    // A cut a whole limb or more left of the leading limb (only right of the
+    // point: radix 10, 0.001 at one digit after the point): the number lies
+    // below a radix-th of the unit and so below half. It becomes zero, or
+    // one unit of the last kept place, held in the zero limb d (rounding up
+    // at a limb boundary carries into limb d - 1, which is 0 too).
+    if (d < x->first) {
+        LIMBNUM_CHECK(d > x->units);
+        uint32_t up = limbnum_rounds_up(x, d, i, 0, 0);
+        if (!up) {
+            x->first = x->units;
+            x->end = x->units + 1;
+            x->limbs[x->units] = 0;
+            x->lead = 0;
+            return;
+        }
+        x->first = d;
+        x->limbs[d] = 0;
+        if (i == x->modulus)
+            x->first = --d;
+        x->limbs[d] = i == x->modulus ? 1 : i;
+        x->end = d + 1;
+        x->lead = limbnum_lead(x);
+        return;
+    }
+
     uint32_t dropped = x->limbs[d] % i;
     uint32_t q = x->limbs[d] / i;
     if (dropped == 0 && d + 1 == x->end)
@@ -403,7 +428,8 @@ void limbnum_round(t_limbnum *x, int32_t precision)
     // decision is data, not a branch). limbs[d] - dropped is a multiple of i
     // below modulus: the sum is at most modulus, which fits in 32 bits. A kept
     // number keeps its leading digit, since the cut lies after it, and so its
-    // lead; a carry can give it a new one.
+    // lead; a carry can give it a new one. A cut left of the leading digit
+    // inside limb d keeps q = 0 and drops less than a radix-th of i.
     uint32_t up = limbnum_rounds_up(x, d, i, q, dropped);
     x->limbs[d] = x->limbs[d] - dropped + (i & -up);
     while (x->limbs[d] > x->modulus - 1) {
@@ -416,8 +442,22 @@ void limbnum_round(t_limbnum *x, int32_t precision)
         x->limbs[d]++;
     }
     LIMBNUM_CHECK(x->first >= 0);
+    if (x->limbs[x->first] == 0) {
+        // Everything was dropped and kept nothing: zero, as the expansion
+        // makes it.
+        x->first = x->units;
+        x->end = x->units + 1;
+        x->limbs[x->units] = 0;
+        x->lead = 0;
+        return;
+    }
     x->lead = limbnum_lead(x);
     x->end = d + 1;
+}
+
+void limbnum_round(t_limbnum *x, int32_t precision)
+{
+    limbnum_round_at(x, (int64_t)limbnum_digits_precision(precision) - x->lead - 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -481,6 +521,16 @@ static constexpr std::array<t_digitops, sizeof...(K)> limbnum_ops_make(std::inde
 // The digit operations of radix r are digit_ops[r - 2], r = 2..64.
 static constexpr std::array<t_digitops, 63> digit_ops =
     limbnum_ops_make(std::make_index_sequence<63>());
+
+char *limbnum_put_limb(char *out, int32_t r, uint32_t v, int32_t total, int32_t n)
+{
+    return digit_ops[r - 2].put(out, v, total, n);
+}
+
+int32_t limbnum_limb_digits(int32_t r, uint32_t v)
+{
+    return 1 + limbnum_powers_upto(&radix_table.of[r], v);
+}
 
 // ---------------------------------------------------------------------------
 // Writing.

@@ -59,22 +59,25 @@ struct t_limbtemplate {
 // - e, and g with "#" in its exponential layout: a sign, a digit, a point,
 //   P digits, "e", the exponent's sign and at most 8 exponent digits;
 // - g with "#" in its fixed layout: a sign, "0.", at most 3 zeros before
-//   the leading digit and P digits (fewer than f);
-// - g without "#": a sign or space before limbnum_write's text.
+//   the leading digit and P digits;
+// - g without "#" writes the text of g with "#" less its trailing zeros,
+//   and less the point when no digit follows it.
+// The default template writes limbnum_text's texts into the same storage.
 constexpr int32_t limbtemplate_conversion_bound()
 {
     int32_t f = 1 + (128 + 1) + 1 + LIMBTEMPLATE_PRECISION_MAX;
     int32_t e = 1 + 1 + 1 + LIMBTEMPLATE_PRECISION_MAX + 2 + 8;
     int32_t g_point = 1 + 2 + 3 + LIMBTEMPLATE_PRECISION_MAX;
-    int32_t g = 1 + LIMBNUM_TEXT_MAX;
-    const int32_t lens[] = {LIMBTEMPLATE_WIDTH_MAX, f, e, g_point, g};
+    const int32_t lens[] = {LIMBTEMPLATE_WIDTH_MAX, f, e, g_point};
     int32_t most = 0;
     for (int32_t len : lens)
         most = len > most ? len : most;
     return most;
 }
 inline constexpr int32_t LIMBNUM_TEMPLATE_TEXT_MAX =
-    LIMBTEMPLATE_TEXT_MAX + limbtemplate_conversion_bound();
+    LIMBTEMPLATE_TEXT_MAX + limbtemplate_conversion_bound() > LIMBNUM_TEXT_MAX
+    ? LIMBTEMPLATE_TEXT_MAX + limbtemplate_conversion_bound()
+    : LIMBNUM_TEXT_MAX;
 inline constexpr size_t LIMBNUM_TEMPLATE_TEXT_SIZE = LIMBNUM_TEMPLATE_TEXT_MAX + 1;
 
 // Sets *t to "%g", the object's default.
