@@ -887,7 +887,7 @@ void check_format_reentry()
     std::string got;
     for (const std::string &t : sent)
         got += t + " ";
-    check_text(got, format("1:%s 2:0002.2 3:-000.2 ", styled("<1.234e+03>").c_str()),
+    check_text(got, format("1:%s 2:0002.2 3:-000.2 ", windows_style ? "<1.234e+003>" : "<1.234e+03>"),
         "the symbols sent, by depth");
 
     long level = (long)(r.frame[1] - r.frame[2]);
