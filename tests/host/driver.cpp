@@ -30,6 +30,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <pthread.h>
 #endif
 
 namespace {
@@ -898,6 +899,80 @@ void check_format_reentry()
     printf("note: one level of feedback through a template takes %ld bytes of stack\n", level);
 }
 
+// Feedback down to Pd's recursion limit (1000 nested outlet calls) through
+// a template with the widest layout, on a thread with 1 MB of stack, the
+// least a Windows thread may have: each symbol sent makes the objects
+// downstream send the next float back.
+constexpr int deep_levels = 1000;
+
+struct t_deep {
+    t_object *x;
+    int deepest;
+    std::string last;
+};
+
+void reenter_deep(t_outlet *, t_symbol *s, int depth, void *context)
+{
+    t_deep *d = static_cast<t_deep *>(context);
+    d->deepest = depth;
+    if (depth < deep_levels)
+        host_float(d->x, (float)depth);
+    else
+        d->last = s->s_name;
+}
+
+void run_deep(t_deep *d)
+{
+    host_log_clear();
+    host_set_send_hook(reenter_deep, d);
+    host_float(d->x, 0.0f);
+    host_set_send_hook(nullptr, nullptr);
+}
+
+#if defined(_WIN32)
+DWORD WINAPI deep_thread(void *context)
+{
+    run_deep(static_cast<t_deep *>(context));
+    return 0;
+}
+#else
+void *deep_thread(void *context)
+{
+    run_deep(static_cast<t_deep *>(context));
+    return nullptr;
+}
+#endif
+
+void check_format_deep()
+{
+    group = "format feedback on a 1 MB stack";
+    t_object *x = create(10);
+    accept_format(x, "%01000.1000f");
+    t_deep d = {x, 0, {}};
+    constexpr size_t stack = 1u << 20;
+#if defined(_WIN32)
+    HANDLE t = CreateThread(nullptr, stack, deep_thread, &d, STACK_SIZE_PARAM_IS_A_RESERVATION,
+        nullptr);
+    if (!check(t != nullptr, "CreateThread with 1 MB of stack"))
+        return;
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+#else
+    pthread_attr_t attr;
+    pthread_t t;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stack);
+    int started = pthread_create(&t, &attr, deep_thread, &d);
+    pthread_attr_destroy(&attr);
+    if (!check(started == 0, "a thread with 1 MB of stack"))
+        return;
+    pthread_join(t, nullptr);
+#endif
+    // 999 at a precision of 1000 places: "999.", 1000 zeros.
+    check(d.deepest == deep_levels, format("%d levels deep, reached %d", deep_levels, d.deepest));
+    check_text(d.last, "999." + std::string(1000, '0'), "the innermost symbol");
+}
+
 // ---------------------------------------------------------------------------
 // Loading, as Pd does it.
 
@@ -980,6 +1055,7 @@ int main(int argc, char **argv)
         check_reentry();
         check_format();
         check_format_reentry();
+        check_format_deep();
 #if defined(_WIN32)
         check_tables_in_thread();
 #endif
