@@ -24,6 +24,7 @@ typedef struct _numora {
     int32_t precision;   // significant digits, truncated
     int32_t ebase;       // exponent radix, truncated
     t_limbtemplate format;   // the layout, parsed; "%g" by default
+    bool plain;              // format is "%g", limbnum_text's layout
 } t_numora;
 
 // A creation argument of 0, -0 or NaN selects the defaults; the test is on
@@ -48,6 +49,7 @@ static void *numora_new(t_floatarg f)
     }
     x->precision = 6;
     limbtemplate_default(&x->format);
+    x->plain = true;
     return x;
 }
 
@@ -60,7 +62,7 @@ static void *numora_new(t_floatarg f)
 [[gnu::noinline]] static t_symbol *numora_symbol(const t_numora *x, t_floatarg f)
 {
     int32_t r = limbnum_trunc(x->base);
-    if (limbtemplate_is_default(&x->format)) {
+    if (x->plain) {
         char text[LIMBNUM_TEXT_SIZE];
         limbnum_text(text, f, r, x->precision, x->ebase, limbnum_native_style);
         return gensym(text);
@@ -105,6 +107,7 @@ static void numora_format(t_numora *x, t_symbol *s)
 {
     if (s->s_name[0] == '\0') {
         limbtemplate_default(&x->format);
+        x->plain = true;
         return;
     }
     if (!limbtemplate_parse(&x->format, s->s_name)) {
@@ -112,6 +115,7 @@ static void numora_format(t_numora *x, t_symbol *s)
             s->s_name);
         return;
     }
+    x->plain = limbtemplate_is_default(&x->format);
     int32_t precision = limbtemplate_precision(&x->format);
     if (precision >= 0)
         x->precision = precision;
