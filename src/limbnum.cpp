@@ -335,7 +335,8 @@ static t_dropped limbnum_odd_middle(const t_limbnum *x, ptrdiff_t d)
     return DROPPED_BELOW_HALF;
 }
 
-static t_dropped limbnum_dropped(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint32_t dropped)
+static inline __attribute__((always_inline)) t_dropped limbnum_dropped(const t_limbnum *x,
+    ptrdiff_t d, uint32_t i, uint32_t dropped)
 {
     uint32_t half = i / 2;
     if (dropped != half)
@@ -357,8 +358,8 @@ static t_direction limbnum_direction()
     return (t_direction)((cw >> 10) & 3);
 }
 
-static bool limbnum_rounds_up(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint32_t q,
-    uint32_t dropped)
+static inline __attribute__((always_inline)) bool limbnum_rounds_up(const t_limbnum *x,
+    ptrdiff_t d, uint32_t i, uint32_t q, uint32_t dropped)
 {
     switch (limbnum_direction()) {
     case UPWARD:
@@ -377,13 +378,40 @@ static bool limbnum_rounds_up(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint3
     return odd;
 }
 
-void limbnum_round_at(t_limbnum *x, int64_t j)
+// Whether a dropped part below half, not zero, rounds up: only in a
+// direction away from zero for the number's sign.
+static bool limbnum_rounds_up_from_below_half(const t_limbnum *x)
+{
+    switch (limbnum_direction()) {
+    case UPWARD:
+        return !x->negative;
+    case DOWNWARD:
+        return x->negative;
+    default:
+        return false;
+    }
+}
+
+// The zero the expansion makes, with the number's sign kept.
+static void limbnum_make_zero(t_limbnum *x)
+{
+    x->first = x->units;
+    x->end = x->units + 1;
+    x->limbs[x->units] = 0;
+    x->lead = 0;
+}
+
+// The cut after the j-th digit after the radix point. AnyPlace admits a cut
+// left of the leading digit (limbnum_round_at); limbnum_round's cut always
+// keeps the leading digit, and its copy leaves those cases out.
+template <bool AnyPlace>
+static inline __attribute__((always_inline)) void limbnum_cut(t_limbnum *x, int64_t j)
 {
     int32_t per = x->per_limb;
     int64_t held = (int64_t)per * (x->end - x->units - 1);
     if (j >= held)
         return;
-    LIMBNUM_CHECK(j >= 0 || j >= -(int64_t)x->lead - 1);
+    LIMBNUM_CHECK(AnyPlace ? j >= 0 || j >= -(int64_t)x->lead - 1 : j >= -(int64_t)x->lead - 1);
 
     // Floor division of j by per_limb, with j >= -128 (lead <= 127, or
     // j >= 0) and j < held <= 37 * 31: biased is below 2^20.
@@ -392,6 +420,7 @@ void limbnum_round_at(t_limbnum *x, int64_t j)
     ptrdiff_t d = x->units + ((ptrdiff_t)quotient - 16384) + 1;
     int32_t rem = (int32_t)(biased - quotient * (uint32_t)per);
     LIMBNUM_CHECK(d < x->end);
+    LIMBNUM_CHECK(AnyPlace || x->first <= d);
     uint32_t i = radix_table.of[x->radix].power[per - rem];
 
     // A cut a whole limb or more left of the leading limb (only right of the
@@ -399,21 +428,20 @@ void limbnum_round_at(t_limbnum *x, int64_t j)
     // below a radix-th of the unit and so below half. It becomes zero, or
     // one unit of the last kept place, held in the zero limb d (rounding up
     // at a limb boundary carries into limb d - 1, which is 0 too).
-    if (d < x->first) {
+    if (AnyPlace && d < x->first) {
         LIMBNUM_CHECK(d > x->units);
-        uint32_t up = limbnum_rounds_up(x, d, i, 0, 0);
-        if (!up) {
-            x->first = x->units;
-            x->end = x->units + 1;
-            x->limbs[x->units] = 0;
-            x->lead = 0;
+        if (!limbnum_rounds_up_from_below_half(x)) {
+            limbnum_make_zero(x);
             return;
         }
+        if (i == x->modulus) {
+            x->limbs[d] = 0;
+            d--;
+            x->limbs[d] = 1;
+        } else {
+            x->limbs[d] = i;
+        }
         x->first = d;
-        x->limbs[d] = 0;
-        if (i == x->modulus)
-            x->first = --d;
-        x->limbs[d] = i == x->modulus ? 1 : i;
         x->end = d + 1;
         x->lead = limbnum_lead(x);
         return;
@@ -427,7 +455,7 @@ void limbnum_round_at(t_limbnum *x, int64_t j)
     // Keep, or round up by one unit of the last kept digit, on one path (the
     // decision is data, not a branch). limbs[d] - dropped is a multiple of i
     // below modulus: the sum is at most modulus, which fits in 32 bits. A kept
-    // number keeps its leading digit, since the cut lies after it, and so its
+    // number keeps its leading digit when the cut lies after it, and so its
     // lead; a carry can give it a new one. A cut left of the leading digit
     // inside limb d keeps q = 0 and drops less than a radix-th of i.
     uint32_t up = limbnum_rounds_up(x, d, i, q, dropped);
@@ -442,22 +470,23 @@ void limbnum_round_at(t_limbnum *x, int64_t j)
         x->limbs[d]++;
     }
     LIMBNUM_CHECK(x->first >= 0);
-    if (x->limbs[x->first] == 0) {
-        // Everything was dropped and kept nothing: zero, as the expansion
-        // makes it.
-        x->first = x->units;
-        x->end = x->units + 1;
-        x->limbs[x->units] = 0;
-        x->lead = 0;
+    if (AnyPlace && x->limbs[x->first] == 0) {
+        // Everything was dropped and nothing kept.
+        limbnum_make_zero(x);
         return;
     }
     x->lead = limbnum_lead(x);
     x->end = d + 1;
 }
 
+void limbnum_round_at(t_limbnum *x, int64_t j)
+{
+    limbnum_cut<true>(x, j);
+}
+
 void limbnum_round(t_limbnum *x, int32_t precision)
 {
-    limbnum_round_at(x, (int64_t)limbnum_digits_precision(precision) - x->lead - 1);
+    limbnum_cut<false>(x, (int64_t)limbnum_digits_precision(precision) - x->lead - 1);
 }
 
 // ---------------------------------------------------------------------------
