@@ -98,6 +98,7 @@ TEST(TemplateGrammar, RefusesBadTemplatesAndLeavesTheRecordAlone)
 {
     const std::string long_text(201, 'a');
     const std::string long_percents = std::string(199, 'a') + "%%%g";   // 201 with the "%%"
+    const std::string long_before = long_text + "%g";
     const char *bad[] = {
         "", "track", "%%", "100%%",                       // no conversion
         "%g%g", "%e and %f", "%g%",                       // two conversions, a stray "%"
@@ -106,7 +107,7 @@ TEST(TemplateGrammar, RefusesBadTemplatesAndLeavesTheRecordAlone)
         "%", "abc%", "%5", "%.3", "%-", "%+.",            // a "%" that ends the template
         "%*g", "%.*f", "%5.3.2f", "% g x %",              // not of the grammar
         long_text.c_str(), long_percents.c_str(),
-        (long_text + "%g").c_str(),
+        long_before.c_str(),
     };
     for (const char *s : bad) {
         SCOPED_TRACE(s);
