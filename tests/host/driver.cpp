@@ -782,6 +782,8 @@ const t_formatcase format_cases[] = {
     // precision 0, which "%02g" counts as one digit.
     {SET_B, nullptr, 16, 15.0f, "f"},
     {FORMAT, "%02g", 0, 15.0f, "0f"},
+    // The exponent is in the object's exponent radix, still 10: 2^40 = 16^10.
+    {FORMAT, "%02g", 0, p_2_40, "1e+10"},
     {SET_B, nullptr, 2, 5.0f, "101"},
     {FORMAT, "%08.0f", 0, 44.0f, "00101100"},
     {SET_B, nullptr, 10, 7.0f, "00000007"},
