@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #if LIMBNUM_CHECKED
 #include <cstdio>
@@ -16,6 +17,12 @@
 
 // The template record holds its text lengths in 16 bits.
 static_assert(LIMBTEMPLATE_TEXT_MAX <= INT16_MAX);
+// The bound's parts: the largest float is below 2^128, so it has at most
+// 128 integer digits; the default template writes limbnum_text's texts
+// into the same storage.
+static_assert(std::numeric_limits<float>::max_exponent == 128 && std::numeric_limits<float>::radix == 2);
+static_assert(LIMBNUM_TEMPLATE_TEXT_SIZE >= LIMBNUM_TEXT_SIZE);
+static_assert(LIMBNUM_TEMPLATE_TEXT_MAX >= LIMBTEMPLATE_TEXT_MAX + LIMBTEMPLATE_WIDTH_MAX);
 
 // ---------------------------------------------------------------------------
 // Parsing.
