@@ -378,20 +378,6 @@ static inline __attribute__((always_inline)) bool limbnum_rounds_up(const t_limb
     return odd;
 }
 
-// Whether a dropped part below half, not zero, rounds up: only in a
-// direction away from zero for the number's sign.
-static bool limbnum_rounds_up_from_below_half(const t_limbnum *x)
-{
-    switch (limbnum_direction()) {
-    case UPWARD:
-        return !x->negative;
-    case DOWNWARD:
-        return x->negative;
-    default:
-        return false;
-    }
-}
-
 // The zero the expansion makes, with the number's sign kept.
 static void limbnum_make_zero(t_limbnum *x)
 {
@@ -430,7 +416,9 @@ static inline __attribute__((always_inline)) void limbnum_cut(t_limbnum *x, int6
     // at a limb boundary carries into limb d - 1, which is 0 too).
     if (AnyPlace && d < x->first) {
         LIMBNUM_CHECK(d > x->units);
-        if (!limbnum_rounds_up_from_below_half(x)) {
+        // The kept part is 0 and the dropped part below half, not 0: only
+        // a direction away from zero rounds up.
+        if (!limbnum_rounds_up(x, d, i, 0, 0)) {
             limbnum_make_zero(x);
             return;
         }

@@ -75,9 +75,10 @@ t_limbstyle style_of(const t_fuzzinput &in)
     abort();
 }
 
-// One conversion in the input's rounding direction; host_env adds the
-// host's SSE flags and a 53-bit x87 precision control.
-int32_t convert(const t_fuzzinput &in, char *text, bool host_env)
+// One conversion in the input's rounding direction, by the default path
+// or, given a template, by it; host_env adds the host's SSE flags and a
+// 53-bit x87 precision control.
+int32_t convert(const t_fuzzinput &in, const t_limbtemplate *t, char *text, bool host_env)
 {
     unsigned csr = _mm_getcsr();
     uint16_t cw = x87_control();
@@ -86,27 +87,9 @@ int32_t convert(const t_fuzzinput &in, char *text, bool host_env)
         _mm_setcsr(_mm_getcsr() | 0x8040);
         x87_set_control((uint16_t)((x87_control() & ~0x300u) | 0x200u));
     }
-    int32_t len = limbnum_text(text, std::bit_cast<float>(in.bits), in.radix, in.precision,
-        in.ebase, style_of(in));
-    x87_set_control(cw);
-    _mm_setcsr(csr);
-    fesetround(FE_TONEAREST);
-    return len;
-}
-
-// The same for a parsed template.
-int32_t convert_template(const t_fuzzinput &in, const t_limbtemplate *t, char *text,
-    bool host_env)
-{
-    unsigned csr = _mm_getcsr();
-    uint16_t cw = x87_control();
-    fesetround(fe_of[in.direction & 3]);
-    if (host_env) {
-        _mm_setcsr(_mm_getcsr() | 0x8040);
-        x87_set_control((uint16_t)((x87_control() & ~0x300u) | 0x200u));
-    }
-    int32_t len = limbnum_template_text(text, t, std::bit_cast<float>(in.bits), in.radix,
-        in.precision, in.ebase, style_of(in));
+    float f = std::bit_cast<float>(in.bits);
+    int32_t len = t ? limbnum_template_text(text, t, f, in.radix, in.precision, in.ebase, style_of(in))
+                    : limbnum_text(text, f, in.radix, in.precision, in.ebase, style_of(in));
     x87_set_control(cw);
     _mm_setcsr(csr);
     fesetround(FE_TONEAREST);
@@ -425,7 +408,7 @@ void check_template(const t_fuzzinput &in, const t_limbtemplate *t, const char *
         fail(in, text, "literal text not around the conversion");
     if (limbtemplate_is_default(t)) {
         char want[LIMBNUM_TEXT_SIZE];
-        convert(in, want, false);
+        convert(in, nullptr, want, false);
         if (strcmp(want, text) != 0)
             fail(in, text, "the default template differs from limbnum_text");
         return;
@@ -437,7 +420,7 @@ void check_template(const t_fuzzinput &in, const t_limbtemplate *t, const char *
     bare.flags &= (uint8_t)~(LIMBTEMPLATE_LEFT | LIMBTEMPLATE_ZERO);
     bare.before = bare.length = 0;
     static char core[LIMBNUM_TEMPLATE_TEXT_SIZE];
-    int32_t n = convert_template(in, &bare, core, false);
+    int32_t n = convert(in, &bare, core, false);
     std::string padded = core;
     bool finite = (in.bits & 0x7f800000) != 0x7f800000;
     if (n < t->width) {
@@ -468,7 +451,7 @@ void check_template(const t_fuzzinput &in, const t_limbtemplate *t, const char *
         t_fuzzinput capped = in;
         capped.precision = std::min(in.precision, LIMBTEMPLATE_PRECISION_MAX);
         char want[LIMBNUM_TEXT_SIZE + 1];
-        convert(capped, want + 1, false);
+        convert(capped, nullptr, want + 1, false);
         want[0] = plus;
         const char *w = want[1] != '-' && plus != 0 ? want : want + 1;
         if (strcmp(w, core) != 0)
@@ -495,9 +478,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         static char text[LIMBNUM_TEMPLATE_TEXT_SIZE], again[LIMBNUM_TEMPLATE_TEXT_SIZE];
         memset(text, 'x', sizeof text);
         memset(again, '#', sizeof again);
-        int32_t len = convert_template(in, &t, text, false);
+        int32_t len = convert(in, &t, text, false);
         check_template(in, &t, text, len);
-        int32_t len2 = convert_template(in, &t, again, true);
+        int32_t len2 = convert(in, &t, again, true);
         if (len2 != len || strcmp(text, again) != 0)
             fail(in, again, "second call, under the host's floating-point flags, differs from the first");
         return 0;
@@ -506,9 +489,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char again[LIMBNUM_TEXT_SIZE];
     memset(text, 'x', sizeof text);
     memset(again, '#', sizeof again);
-    int32_t len = convert(in, text, false);
+    int32_t len = convert(in, nullptr, text, false);
     check_text(in, text, len);
-    int32_t len2 = convert(in, again, true);
+    int32_t len2 = convert(in, nullptr, again, true);
     if (len2 != len || strcmp(text, again) != 0)
         fail(in, again, "second call, under the host's floating-point flags, differs from the first");
     return 0;
