@@ -136,8 +136,8 @@ static std::string template_name(char conversion, int32_t p, int32_t r)
 static void register_all()
 {
     for (size_t c = 0; c < 3; c++) {
-        char spec[3] = {'%', template_conversions[c], '\0'};
-        limbtemplate_parse(&templates[c], spec);
+        char conversion[3] = {'%', template_conversions[c], '\0'};
+        limbtemplate_parse(&templates[c], conversion);
         for (int32_t p : template_precisions)
             for (int32_t r : main_radixes)
                 benchmark::RegisterBenchmark(template_name(template_conversions[c], p, r).c_str(),

@@ -81,37 +81,37 @@ std::vector<std::string> printf_templates()
         for (const char *w : widths)
             for (const char *p : precisions)
                 for (char c : conversions) {
-                    std::string spec = "%";
+                    std::string conversion = "%";
                     for (int b = 0; b < 5; b++)
                         if (subset >> b & 1)
-                            spec += flag_chars[b];
-                    spec += w;
-                    spec += p;
-                    spec += c;
+                            conversion += flag_chars[b];
+                    conversion += w;
+                    conversion += p;
+                    conversion += c;
                     const char *const *a = around[k++ % 4];
-                    out.push_back(a[0] + spec + a[1]);
+                    out.push_back(a[0] + conversion + a[1]);
                 }
     return out;
 }
 
-// The C standard's "%#g" for a template of printf_templates: its spec with
+// The C standard's "%#g" for a template of printf_templates: its conversion with
 // the precision and the letter replaced, in the same text.
 std::string standard_point_g(const std::string &tmpl, int32_t p, double wide)
 {
     size_t at = tmpl.find('%', tmpl.compare(0, 3, "%%[") == 0 ? 3 : 0);
     size_t end = tmpl.find('g', at);
     std::string head = tmpl.substr(0, at), tail = tmpl.substr(end + 1);
-    std::string spec = tmpl.substr(at, end - at);
-    spec = spec.substr(0, spec.find('.'));
+    std::string conversion = tmpl.substr(at, end - at);
+    conversion = conversion.substr(0, conversion.find('.'));
     int32_t g = p == 0 ? 1 : p;
     char e[256];
     snprintf(e, sizeof e, "%.*e", g - 1, wide);
     int x = atoi(strchr(e, 'e') + 1);
     char out[256];
     if (g > x && x >= -4)
-        snprintf(out, sizeof out, (head + spec + ".*f" + tail).c_str(), g - 1 - x, wide);
+        snprintf(out, sizeof out, (head + conversion + ".*f" + tail).c_str(), g - 1 - x, wide);
     else
-        snprintf(out, sizeof out, (head + spec + ".*e" + tail).c_str(), g - 1, wide);
+        snprintf(out, sizeof out, (head + conversion + ".*e" + tail).c_str(), g - 1, wide);
     return out;
 }
 
