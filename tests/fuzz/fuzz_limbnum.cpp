@@ -222,6 +222,22 @@ long double value_of_text(const t_reading &r, int32_t R)
     return acc * powl((long double)R, (long double)(r.lead - n + 1));
 }
 
+// The value v that a text reads as lies within one unit of its last place
+// of the float's magnitude f, on the side the rounding direction asks for.
+void check_near(const t_fuzzinput &in, const char *text, long double f, long double v,
+    long double unit, bool signbit)
+{
+    long double slack = f * 0x1p-48L;
+    if (fabsl(v - f) > unit + slack)
+        fail(in, text, "text further than one unit in the last place from the float");
+    t_fpdirection fe = fpenv_directions[in.direction & 3].direction;
+    bool up = (fe == FPENV_UPWARD && !signbit) || (fe == FPENV_DOWNWARD && signbit);
+    bool down = fe == FPENV_TOWARD_ZERO || (fe == FPENV_UPWARD && signbit)
+        || (fe == FPENV_DOWNWARD && !signbit);
+    if ((up && v < f - slack) || (down && v > f + slack))
+        fail(in, text, "magnitude rounded against the direction");
+}
+
 void check_text(const t_fuzzinput &in, const char *text, int32_t len)
 {
     size_t n = strlen(text);
@@ -263,16 +279,8 @@ void check_text(const t_fuzzinput &in, const char *text, int32_t len)
         return;
     long double f = fabsl((long double)std::bit_cast<float>(in.bits));
     long double v = value_of_text(r, R);
-    long double slack = f * 0x1p-48L;
     long double unit = powl((long double)R, (long double)(r.lead - P + 1));
-    if (fabsl(v - f) > unit + slack)
-        fail(in, text, "text further than one unit in the last place from the float");
-    t_fpdirection fe = fpenv_directions[in.direction & 3].direction;
-    bool up = (fe == FPENV_UPWARD && !signbit) || (fe == FPENV_DOWNWARD && signbit);
-    bool down = fe == FPENV_TOWARD_ZERO || (fe == FPENV_UPWARD && signbit)
-        || (fe == FPENV_DOWNWARD && !signbit);
-    if ((up && v < f - slack) || (down && v > f + slack))
-        fail(in, text, "magnitude rounded against the direction");
+    check_near(in, text, f, v, unit, signbit);
 }
 
 // ---------------------------------------------------------------------------
@@ -381,16 +389,8 @@ void check_core(const t_fuzzinput &in, const t_limbtemplate *t, const char *text
         return;
     long double f = fabsl((long double)std::bit_cast<float>(in.bits));
     long double v = acc * powl((long double)R, (long double)((fixed ? 0 : x) - nf));
-    long double slack = f * 0x1p-48L;
     long double unit = powl((long double)R, (long double)((fixed ? 0 : x) - nf));
-    if (fabsl(v - f) > unit + slack)
-        fail(in, text, "text further than one unit in the last place from the float");
-    t_fpdirection fe = fpenv_directions[in.direction & 3].direction;
-    bool up = (fe == FPENV_UPWARD && !signbit) || (fe == FPENV_DOWNWARD && signbit);
-    bool down = fe == FPENV_TOWARD_ZERO || (fe == FPENV_UPWARD && signbit)
-        || (fe == FPENV_DOWNWARD && !signbit);
-    if ((up && v < f - slack) || (down && v > f + slack))
-        fail(in, text, "magnitude rounded against the direction");
+    check_near(in, text, f, v, unit, signbit);
 }
 
 void check_template(const t_fuzzinput &in, const t_limbtemplate *t, const char *text,
