@@ -20,9 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run under qemu-user, which takes the dynamic loader and the
-# shared libraries from the same tree.
+# Test programs run under qemu-user against the target's multiarch
+# libraries in the build machine's own root (Debian's libc6 and libstdc++6
+# of that architecture), as the target's Pd does. Against the cross tree's
+# C library, qemu-user 7.2 hangs or crashes in pthread_create.
 find_program(NUMORA_QEMU_PROGRAM ${NUMORA_QEMU})
 if(NUMORA_QEMU_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${NUMORA_QEMU_PROGRAM} -L ${NUMORA_CROSS_ROOT})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${NUMORA_QEMU_PROGRAM} -L /)
 endif()

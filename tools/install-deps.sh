@@ -21,10 +21,11 @@ test=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmpfr-dev libgmp-dev
   clang-14 libclang-rt-14-dev
-  # Linux arm64 and armv7 (hard float): cross compilers, whose C library
-  # and C++ runtime qemu-user runs the test programs against.
+  # Linux arm64 and armv7 (hard float): cross compilers, and the C library
+  # and C++ runtime of each architecture that qemu-user runs the test
+  # programs against.
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user
-  libc6:arm64 libc6:armhf
+  libc6:arm64 libc6:armhf libstdc++6:arm64 libstdc++6:armhf libgcc-s1:arm64 libgcc-s1:armhf
   # Windows i686 and x86-64: MinGW-w64, and Wine of both widths.
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
