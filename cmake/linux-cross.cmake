@@ -20,13 +20,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run under qemu-user with the target's own run-time
-# libraries: the dynamic loader, the C library and the C++ runtime of
-# Debian's multiarch packages for that architecture (libc6, libstdc++6),
-# found from / as on the target, and the same that Debian's Pd of that
-# architecture runs with in the Pd tests. The cross toolchain's copy of the
-# C library is for linking only: under qemu-user 7.2 its pthread_create
-# never returns (arm64) or crashes (armhf).
+# Test programs run under qemu-user against the target's multiarch
+# libraries in the build machine's own root (Debian's libc6 and libstdc++6
+# of that architecture), as the target's Pd does. Against the cross tree's
+# C library, qemu-user 7.2 hangs or crashes in pthread_create.
 find_program(NUMORA_QEMU_PROGRAM ${NUMORA_QEMU})
 if(NUMORA_QEMU_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${NUMORA_QEMU_PROGRAM} -L /)

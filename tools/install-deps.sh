@@ -21,10 +21,11 @@ test=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmpfr-dev libgmp-dev
   clang-14 libclang-rt-14-dev
-  # Linux arm64 and armv7 (hard float): cross compilers, and the target's
-  # C library and C++ runtime, which qemu-user runs the test programs with.
+  # Linux arm64 and armv7 (hard float): cross compilers, and the C library
+  # and C++ runtime of each architecture that qemu-user runs the test
+  # programs against.
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user
-  libc6:arm64 libc6:armhf libstdc++6:arm64 libstdc++6:armhf
+  libc6:arm64 libc6:armhf libstdc++6:arm64 libstdc++6:armhf libgcc-s1:arm64 libgcc-s1:armhf
   # The libraries of Debian's own arm64 and armhf Pd, which the tests fetch
   # with apt-get download, unpack into build/ and run under qemu-user.
   libasound2:arm64 libjack-jackd2-0:arm64 libportaudio2:arm64
