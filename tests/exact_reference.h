@@ -157,6 +157,34 @@ public:
         return x;
     }
 
+    // The first n significant digits of |f| at once, with what follows
+    // them, for splits at many precisions below n (split_digits).
+    struct t_digits {
+        bool negative = false;
+        bool zero = true;
+        int radix = 0;
+        int lead = 0;
+        std::vector<int> digits;   // n digits from the leading one
+        int rest_zero = 1;         // the value past them is 0
+        int rest_half = 0;         // ... compared with half a unit of the last: -1, 0, 1
+    };
+
+    t_digits digits(float f, int radix, int n)
+    {
+        t_digits x;
+        x.radix = radix;
+        t_exact head = split(f, radix, n);
+        x.negative = head.negative;
+        x.zero = head.zero;
+        if (head.zero)
+            return x;
+        x.lead = head.lead;
+        x.digits = head.truncated;
+        x.rest_zero = !head.inexact;
+        x.rest_half = head.dropped;
+        return x;
+    }
+
 private:
     t_mpz a, b, num, den, q, r, p, lhs, rhs;
 
@@ -188,6 +216,45 @@ private:
         return d;
     }
 };
+
+// The split at P significant digits of an expansion with more than P
+// digits: the dropped part compared with half a unit of the last kept digit,
+// which is 0.(radix/2)000... in an even radix and 0.(radix-1)/2 repeated
+// forever in an odd one.
+inline t_exact split_digits(const t_exact_ref::t_digits &x, int P)
+{
+    t_exact e;
+    e.negative = x.negative;
+    e.zero = x.zero;
+    if (x.zero)
+        return e;
+    e.lead = x.lead;
+    size_t n = x.digits.size(), p = (size_t)P;
+    e.truncated.assign(x.digits.begin(), x.digits.begin() + (long)p);
+    bool rest = !x.rest_zero;
+    for (size_t k = p; k < n && !rest; k++)
+        rest = x.digits[k] != 0;
+    e.inexact = rest;
+    if (!rest)
+        return e;
+    int radix = x.radix;
+    if (radix % 2 == 0) {
+        int d = x.digits[p], h = radix / 2;
+        bool more = !x.rest_zero;
+        for (size_t k = p + 1; k < n && !more; k++)
+            more = x.digits[k] != 0;
+        e.dropped = d < h ? -1 : d > h ? 1 : more ? 1 : 0;
+        return e;
+    }
+    int h = (radix - 1) / 2;
+    for (size_t k = p; k < n; k++)
+        if (x.digits[k] != h) {
+            e.dropped = x.digits[k] < h ? -1 : 1;
+            return e;
+        }
+    e.dropped = x.rest_half;
+    return e;
+}
 
 // The tie-break: the parity of the kept digits that share a limb with the
 // last kept digit, read as a number. Limb k after the units limb holds the
