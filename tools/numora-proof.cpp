@@ -4,6 +4,7 @@
 // does.
 //
 //   numora-proof [--stride N] [--threads N] [--radix R] [--digits D] [--table]
+//   numora-proof --check
 //
 // The argument. A float with a fraction part is V = m / 2^K, m odd after
 // removing factors of two, K >= 1. In an odd radix r its expansion never
@@ -64,12 +65,13 @@
 
 static const char usage[] =
     "usage: numora-proof [--stride N] [--threads N] [--radix R] [--digits D] [--table]\n"
+    "       numora-proof --check\n"
     "\n"
     "Shows for every float, every odd radix (or radix R) and every cut after\n"
     "1 to D significant digits (default: the proved count) that the halved\n"
     "expansion decides the rounding. --stride N takes every N-th binade;\n"
     "--table prints the guard digits each count needs. Defaults: stride 1,\n"
-    "one thread per core.\n";
+    "one thread per core. --check compares the search with enumeration.\n";
 
 // ---------------------------------------------------------------------------
 // The smallest value of (a * x + b) mod m over 0 <= x < n, 0 <= a, b < m,
@@ -156,6 +158,7 @@ struct t_options {
     int radix = 0;        // 0: every odd radix
     int digits = LIMBNUM_PROVED_DIGITS;
     bool table = false;
+    bool check = false;
 };
 
 // What one binade, or the whole run for a radix, found.
@@ -222,11 +225,13 @@ struct t_search {
 
     // The distances over lo..hi, the m whose residue is 0 or N/2 (multiples
     // of N/2: the integers and half-integers) left out. A run of N or more
-    // m holds every residue.
+    // m holds every residue, 1, N/2 - 1 and N/2 + 1 among them when N >= 4.
     void closest(uint32_t lo, uint32_t hi)
     {
         for (mpz_t &b : best)
             mpz_set(b, N);
+        if (mpz_cmp_ui(N, 2) <= 0)
+            return;   // every residue is 0 or N/2
         if (mpz_cmp_ui(N, (unsigned long)(hi - lo) + 1) <= 0) {
             for (mpz_t &b : best)
                 mpz_set_ui(b, 1);
@@ -383,6 +388,102 @@ struct t_search {
 };
 
 // ---------------------------------------------------------------------------
+// --check: the search against plain enumeration, where enumeration is
+// affordable. The descent on random small moduli; then the three distances
+// of cuts of real binades, over runs of 40000 consecutive significands, with
+// every residue computed.
+
+static bool check_descent()
+{
+    t_minmod mm;
+    mpz_t m, a, b;
+    mpz_inits(m, a, b, NULL);
+    uint64_t s = 0x636865636bu;
+    auto next = [&s](uint64_t n) {
+        s = s * 6364136223846793005u + 1442695040888963407u;
+        return (s >> 17) % n;
+    };
+    bool ok = true;
+    for (int k = 0; k < 200000 && ok; k++) {
+        uint64_t M = 1 + next(k % 2 ? 60 : 1000000), A = next(M), B = next(M);
+        unsigned long n = 1 + (unsigned long)next(k % 3 ? 300 : 20000);
+        uint64_t least = M;
+        for (uint64_t x = 0; x < n; x++)
+            least = (A * x + B) % M < least ? (A * x + B) % M : least;
+        mpz_set_ui(m, M);
+        mpz_set_ui(a, A);
+        mpz_set_ui(b, B);
+        mm.run(n, m, a, b);
+        if (mpz_get_ui(mm.best) != least) {
+            printf("check: descent n %lu m %" PRIu64 " a %" PRIu64 " b %" PRIu64 ": %lu, enumeration %" PRIu64 "\n",
+                n, M, A, B, mpz_get_ui(mm.best), least);
+            ok = false;
+        }
+    }
+    mpz_clears(m, a, b, NULL);
+    return ok;
+}
+
+static bool check_cuts()
+{
+    mpz_t t, t2, d[3];
+    mpz_inits(t, t2, d[0], d[1], d[2], NULL);
+    bool ok = true;
+    long cuts = 0;
+    for (int radix : {3, 10, 45, 63}) {
+        t_search srch(radix);
+        int a2 = std::countr_zero((unsigned)radix);
+        for (uint32_t field : {1u, 40u, 100u, 134u, 149u}) {
+            int K = 150 - (int)field;
+            uint32_t lo = (1u << 23) + field * 9973u, hi = lo + 39999;
+            int lead = srch.lead_of(lo, K);
+            if (srch.lead_of(hi, K) != lead)
+                continue;
+            for (int P : {1, 17, 300, 1024}) {
+                int j = P - 1 - lead;
+                long bits = K - (long)a2 * j;
+                if (j < 0 || bits <= 0)
+                    continue;
+                mpz_set_ui(srch.N, 1);
+                mpz_mul_2exp(srch.N, srch.N, (mp_bitcnt_t)bits);
+                mpz_set_ui(t, (unsigned long)(radix >> a2));
+                mpz_powm_ui(srch.u, t, (unsigned long)j, srch.N);
+                mpz_fdiv_q_2exp(srch.half, srch.N, 1);
+                srch.closest(lo, hi);
+                for (mpz_t &v : d)
+                    mpz_set(v, srch.N);
+                for (uint32_t m = lo; m <= hi; m++) {
+                    mpz_mul_ui(t, srch.u, m);
+                    mpz_fdiv_r(t, t, srch.N);
+                    if (mpz_sgn(t) == 0 || mpz_cmp(t, srch.half) == 0)
+                        continue;
+                    if (mpz_cmp(t, d[D_ZERO]) < 0)
+                        mpz_set(d[D_ZERO], t);
+                    mpz_sub(t, t, srch.half);
+                    mpz_fdiv_r(t2, t, srch.N);   // (t - N/2) mod N
+                    if (mpz_cmp(t2, d[D_ABOVE]) < 0)
+                        mpz_set(d[D_ABOVE], t2);
+                    mpz_neg(t, t);
+                    mpz_fdiv_r(t2, t, srch.N);   // (N/2 - t) mod N
+                    if (mpz_cmp(t2, d[D_BELOW]) < 0)
+                        mpz_set(d[D_BELOW], t2);
+                }
+                cuts++;
+                for (int w = 0; w < 3; w++)
+                    if (mpz_cmp(d[w], srch.best[w]) != 0) {
+                        printf("check: radix %d field %" PRIu32 " precision %d: distance %d differs\n",
+                            radix, field, P, w);
+                        ok = false;
+                    }
+            }
+        }
+    }
+    mpz_clears(t, t2, d[0], d[1], d[2], NULL);
+    printf("check: %ld cuts enumerated\n", cuts);
+    return ok && cuts > 20;
+}
+
+// ---------------------------------------------------------------------------
 
 struct t_job {
     t_options opt;
@@ -453,6 +554,10 @@ static bool parse_options(t_options *o, int argc, char **argv)
             o->table = true;
             continue;
         }
+        if (!strcmp(opt, "--check")) {
+            o->check = true;
+            continue;
+        }
         const char *arg = i + 1 < argc ? argv[i + 1] : nullptr;
         unsigned long v;
         if (!strcmp(opt, "--stride") && parse_number(arg, 1, 1000, &v))
@@ -481,6 +586,11 @@ int main(int argc, char **argv)
         return 2;
     }
     t_options &o = job.opt;
+    if (o.check) {
+        bool ok = check_descent() && check_cuts();
+        printf("numora-proof: the search %s plain enumeration\n", ok ? "agrees with" : "DIFFERS FROM");
+        return ok ? 0 : 1;
+    }
     if (o.threads == 0)
         o.threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1;
     for (int radix = 2; radix <= 64; radix++) {
