@@ -116,10 +116,13 @@ struct t_limbnum {
 inline constexpr int32_t LIMBNUM_PROVED_DIGITS = 1024;
 inline constexpr int32_t LIMBNUM_ODD_DIGITS = 1000;
 
-// Bits past the cut that the window keeps in every radix. The proof finds
-// no float whose dropped part comes closer than 2^-40.5 to 0 or to half a
-// unit at any cut, and the steps' drops add up to at most 36 units of the
-// window's last limb relative (2^5.2): 48 bits leave a margin of 2 bits.
+// Bits past the cut that the window keeps in every radix. No float's
+// dropped part comes closer than 2^-44.8 to 0 or to half a unit at any cut
+// (tools/numora-proof), and the halving's drops add up to less than one
+// unit of the window's last limb per step, at most 36 steps (2^5.2): the
+// proof checks each cut against its own binade's closest tail and step
+// count, and finds 48 bits enough everywhere (radix 49 at 1016 digits has
+// no digit to spare).
 inline constexpr int32_t LIMBNUM_GUARD_BITS = 48;
 
 // The guard in digits: the fewest g with radix^g >= 2^LIMBNUM_GUARD_BITS.

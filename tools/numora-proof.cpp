@@ -170,6 +170,7 @@ struct t_finding {
     uint32_t slack_field = 0;
     int slack_count = 0;
     double slack_distance = 0;    // log2 of the closest distance there
+    double closest = 0;           // log2 of the closest distance of all
     std::vector<int> guard;       // per count: the most guard digits needed
 };
 
@@ -352,6 +353,11 @@ struct t_search {
             found->cuts++;
             if ((size_t)P < found->guard.size() && needed > found->guard[(size_t)P])
                 found->guard[(size_t)P] = needed;
+            double near = std::log2(mpz_get_d(best[D_ZERO]));
+            for (const mpz_t &d : best)
+                near = std::fmin(near, std::log2(mpz_get_d(d)));
+            near -= std::log2(mpz_get_d(N));
+            found->closest = std::fmin(found->closest, near);
             int slack = kept - needed;
             if (slack < 0)
                 found->failures++;
@@ -498,6 +504,7 @@ static void merge(t_finding *into, const t_finding &f)
 {
     into->cuts += f.cuts;
     into->exact += f.exact;
+    into->closest = std::fmin(into->closest, f.closest);
     into->failures += f.failures;
     if (f.slack < into->slack) {
         into->slack = f.slack;
@@ -626,15 +633,18 @@ int main(int argc, char **argv)
         w.join();
 
     long cuts = 0, failures = 0;
+    double closest = 0;
     for (int radix = 2; radix <= 64; radix++) {
         const t_finding &f = job.per_radix[radix];
         if (f.cuts == 0)
             continue;
         cuts += f.cuts;
         failures += f.failures;
-        printf("radix %2d: %8ld cuts, %ld undecided; smallest slack %d digits (field %" PRIu32
-            ", count %d, closest tail 2^%.1f from 0 or 1/2)\n",
-            radix, f.cuts, f.failures, f.slack, f.slack_field, f.slack_count, f.slack_distance);
+        printf("radix %2d: %7ld cuts, %ld undecided, closest tail 2^%.1f; smallest slack %d "
+               "digits (field %" PRIu32 ", count %d, tail 2^%.1f)\n",
+            radix, f.cuts, f.failures, f.closest, f.slack, f.slack_field, f.slack_count,
+            f.slack_distance);
+        closest = std::fmin(closest, f.closest);
         if (o.table) {
             printf("  guard digits needed, counts 1..%d:", o.digits);
             for (int k = 1; k <= o.digits; k++)
@@ -642,7 +652,8 @@ int main(int argc, char **argv)
             printf("\n");
         }
     }
-    printf("numora-proof: %ld cuts in %zu binades, %ld undecided, %.1f s on %u threads\n", cuts,
-        job.items.size(), failures, seconds(), o.threads);
+    printf("numora-proof: %ld cuts in %zu binades, %ld undecided, closest tail 2^%.1f from 0 or "
+           "1/2, %.1f s on %u threads\n",
+        cuts, job.items.size(), failures, closest, seconds(), o.threads);
     return failures ? 1 : 0;
 }
