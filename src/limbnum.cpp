@@ -44,13 +44,19 @@ struct t_radixparams {
     // 0 for w = 0. Consecutive powers are at least a factor 2 apart, so no
     // more than one further power lies in (2^(w-1), 2^w): the next one.
     int8_t below[33];
+    // limbnum_guard_digits + per_limb - 1, and limbnum_halving_end; bytes,
+    // in the record's padding.
+    uint8_t need_bias;
+    uint8_t halving_end;
 };
 
 static constexpr t_radixparams limbnum_params_of(int32_t radix)
 {
     uint64_t m = limbnum_modulus(radix);
     t_radixparams rp = {limbnum_per_limb(radix), (uint32_t)m, limbnum_shift(m),
-        (int32_t)(limbnum_capacity(radix) - LIMBNUM_DOUBLING_ROOM), 0, {}, {}};
+        (int32_t)(limbnum_capacity(radix) - LIMBNUM_DOUBLING_ROOM), 0, {}, {},
+        (uint8_t)(limbnum_guard_digits(radix) + limbnum_per_limb(radix) - 1),
+        (uint8_t)limbnum_halving_end(radix)};
     rp.per_inverse = (uint32_t)((((uint64_t)1 << 32) + (uint64_t)rp.per_limb - 1) / (uint64_t)rp.per_limb);
     rp.power[0] = 1;
     for (int32_t k = 1; k <= rp.per_limb; k++)
@@ -96,6 +102,9 @@ static constexpr bool limbnum_bounds_hold()
             return false;
         if (p.modulus < 2 || p.shift < 26 || p.per_limb < 5 || p.per_limb > 31)
             return false;
+        if (p.need_bias != limbnum_guard_digits(radix) + p.per_limb - 1
+            || p.halving_end != limbnum_halving_end(radix))
+            return false;
         uint64_t excess = (uint64_t)p.per_inverse * (uint64_t)p.per_limb - ((uint64_t)1 << 32);
         if (excess >= (uint64_t)p.per_limb)
             return false;
@@ -128,6 +137,27 @@ static_assert(limbnum_halving_end(3) == 59 && limbnum_halving_end(63) == 214);
 static_assert(LIMBNUM_HALVING_END == 214);
 // Radix 3, twenty digits a limb, writes the longest texts.
 static_assert(LIMBNUM_TEXT_MAX == 1 + 1 + 59 * 20 + 2 + 8);
+
+// limbnum_need from the table: the count clamped to the proved one, so the
+// sum stays below 2^27 and the reciprocal divides it exactly.
+static constexpr ptrdiff_t limbnum_need_of(const t_radixparams *rp, int32_t digits)
+{
+    uint32_t d = digits < LIMBNUM_PROVED_DIGITS ? (uint32_t)digits : LIMBNUM_PROVED_DIGITS;
+    uint32_t n = d + rp->need_bias;
+    return 1 + (ptrdiff_t)(((uint64_t)n * rp->per_inverse) >> 32);
+}
+
+static constexpr bool limbnum_needs_agree()
+{
+    const int32_t counts[] = {0, 1, 2, 5, 6, 7, 9, 17, 19, 20, 21, 40, 100, 999, 1000, 1016,
+        1023, 1024, 1025, 2147483647};
+    for (int32_t radix = 2; radix <= 64; radix++)
+        for (int32_t d : counts)
+            if (limbnum_need_of(&radix_table.of[radix], d) != limbnum_need(radix, d))
+                return false;
+    return true;
+}
+static_assert(limbnum_needs_agree());
 
 static int32_t limbnum_clamp_radix(int32_t r)
 {
@@ -268,7 +298,6 @@ static int32_t limbnum_halve_window(t_limbnum *x, int32_t nb)
 static void limbnum_halve(t_limbnum *x, int32_t nb, ptrdiff_t need)
 {
     uint64_t modulus = x->modulus;
-    bool full = false;
     while (nb > 0) {
         if (x->end - x->first == need && nb > x->per_limb) {
             nb -= limbnum_halve_window(x, nb);
@@ -293,11 +322,12 @@ static void limbnum_halve(t_limbnum *x, int32_t nb, ptrdiff_t need)
             x->limbs[x->end++] = (uint32_t)(cur >> s);
             carry = cur & mask;
         }
-        full = full || x->end - x->first == need;
-        LIMBNUM_CHECK(x->end - x->first <= need && x->end <= limbnum_halving_end(x->radix));
+        LIMBNUM_CHECK(x->end - x->first <= need && x->end <= radix_table.of[x->radix].halving_end);
         nb -= s;
     }
-    if (full && (modulus & 1))
+    // A fraction limb in use: the float is no integer, so in an odd radix
+    // its first non-zero remainder ran on until need limbs were in use.
+    if ((modulus & 1) && x->end - x->first < need && x->end > x->units + 1)
         while (x->end - x->first < need)
             x->limbs[x->end++] = 0;
 }
@@ -342,9 +372,9 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     if (b > 0)
         limbnum_double(x, b);
     else if (b < 0)
-        limbnum_halve(x, -b, limbnum_need(x->radix, limbnum_working_precision(precision)));
+        limbnum_halve(x, -b, limbnum_need_of(rp, limbnum_working_precision(precision)));
     LIMBNUM_CHECK(x->first >= 0 && x->first < x->end && x->end <= limbnum_capacity(x->radix));
-    LIMBNUM_CHECK(start != 0 || x->end <= limbnum_halving_end(x->radix));
+    LIMBNUM_CHECK(start != 0 || x->end <= rp->halving_end);
     x->lead = limbnum_lead(x);
 }
 
@@ -424,10 +454,7 @@ static_assert(LIMBNUM_CUT_BIAS > 127 && 31 * (LIMBNUM_CUT_BIAS + LIMBNUM_HALVING
 void limbnum_round(t_limbnum *x, int32_t precision)
 {
     int32_t per = x->per_limb;
-    int32_t P = limbnum_digits_precision(precision);
-    if (x->radix % 2 == 1 && P > LIMBNUM_PROVED_DIGITS)
-        P = LIMBNUM_PROVED_DIGITS;
-    int64_t j = (int64_t)P - x->lead - 1;
+    int64_t j = (int64_t)limbnum_digits_precision(precision) - x->lead - 1;
     int64_t held = (int64_t)per * (x->end - x->units - 1);
     if (j >= held)
         return;
@@ -673,7 +700,7 @@ int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t 
         return n;
     }
     // The g-style text's most significant digits in an odd radix.
-    if (limbnum_clamp_radix(r) % 2 == 1 && precision > LIMBNUM_ODD_DIGITS)
+    if (precision > LIMBNUM_ODD_DIGITS && (limbnum_clamp_radix(r) & 1))
         precision = LIMBNUM_ODD_DIGITS;
     t_limbnum x;
     limbnum_expand(&x, f, r, precision, style);

@@ -224,8 +224,9 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
 
 // Cuts after the P-th significant digit and rounds there, following the
 // calling thread's rounding direction (round half to even by default).
-// Precondition: x as limbnum_expand left it, with a precision no smaller.
-// In an odd radix a P above LIMBNUM_PROVED_DIGITS cuts as that.
+// Precondition: x as limbnum_expand left it, with a precision no smaller;
+// in an odd radix P is at most LIMBNUM_PROVED_DIGITS, past which the
+// expansion holds no guard (limbnum_text keeps to LIMBNUM_ODD_DIGITS).
 void limbnum_round(t_limbnum *x, int32_t precision);
 
 // Writes the text into text, which holds LIMBNUM_TEXT_SIZE chars, NUL
