@@ -135,12 +135,9 @@ inline constexpr t_textcase rounding_cases[] = {
     {1.999f,           10,  3,  10,   "2",                   "2"},
     {0.5001f,          10,  2,  10,   "0.5",                 "0.5"},
     {1.99951171875f,   16,  3,  16,   "2",                   "2"},
-    // precision 0 acts as 1
-    {7.5f,             10,  0,  10,   "8",                   "8"},
+    // precision 0 acts as 1 (7.5 -> "8" is in the layout table)
     {2.5f,             10,  0,  10,   "2",                   "2"},
     {12345.678f,       10,  0,  10,   "1e+04",               "1e+004"},
-    // nothing dropped
-    {255.5f,           16,  6,  16,   "ff.8",                "ff.8"},
     // odd radixes: a dropped part of floor(i/2) lies below half for an
     // integer, and is an exact tie for a fraction whose digits run on
     {4.0f,              3,  1,   3,   "1e+01",               "1e+001"},
@@ -150,7 +147,7 @@ inline constexpr t_textcase rounding_cases[] = {
     {0.5f,              3,  1,   3,   "0.2",                 "0.2"},
     {1.5f,              3,  1,   3,   "2",                   "2"},
     {0.5f,              3,  2,   3,   "0.11",                "0.11"},
-    // odd radixes: exact digits where the halving used to fall short
+    // odd radixes: fractions whose exact digits run on past every limb
     {0.12614f,         45,  6,  45,   "0.5vjnDi",            "0.5vjnDi"},
     {0.25f,            63,  6,  63,   "0.fPfPfP",            "0.fPfPfP"},
     {0.5f,              7,  6,   7,   "0.333333",            "0.333333"},

@@ -10,12 +10,12 @@
 // is 0.111... forever) numora's own rule.
 #pragma once
 
+#include "fpenv.h"
 #include "limbnum.h"
 
 #include <gmp.h>
 
 #include <bit>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -276,7 +276,7 @@ inline bool kept_limb_part_odd(const t_exact &x, int radix)
 }
 
 // Rounds the exact split in a direction, on the magnitude.
-inline t_rounded round_exact(const t_exact &x, int radix, int fe, bool *tie)
+inline t_rounded round_exact(const t_exact &x, int radix, t_fpdirection fe, bool *tie)
 {
     t_rounded n{x.negative, x.truncated, x.lead};
     *tie = false;
@@ -288,10 +288,10 @@ inline t_rounded round_exact(const t_exact &x, int radix, int fe, bool *tie)
     bool up = false;
     if (x.inexact) {
         switch (fe) {
-        case FE_UPWARD: up = !x.negative; break;
-        case FE_DOWNWARD: up = x.negative; break;
-        case FE_TOWARDZERO: up = false; break;
-        default:
+        case FPENV_UPWARD: up = !x.negative; break;
+        case FPENV_DOWNWARD: up = x.negative; break;
+        case FPENV_TOWARD_ZERO: up = false; break;
+        case FPENV_TO_NEAREST:
             *tie = x.dropped == 0;
             up = x.dropped > 0 || (*tie && kept_limb_part_odd(x, radix));
         }

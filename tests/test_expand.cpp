@@ -45,7 +45,7 @@ const t_expandcase expand_cases[] = {
         {340, 282346638, 528859811, 704183484, 516925440}},
     {"largest float, radix 16", largest_float, 16, 6, 2289, 2293, 2291, 31, {65535, 267386880}},
     {"largest float, radix 64", largest_float, 64, 6, 3231, 3235, 3233, 21, {255, 1073725440}},
-    // The exact halving: odd radixes now hold the float's true leading digits.
+    // The exact halving: odd radixes hold the float's true leading digits.
     {"half in radix 3: twenty ones a limb", 0.5f, 3, 6, 1, 0, 4, -1,
         {1743392200, 1743392200, 1743392200}},
     {"half in radix 7: eleven threes a limb", 0.5f, 7, 6, 1, 0, 5, -1,
@@ -60,7 +60,8 @@ class Expansion : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Expansion, WorkedExamplesGiveTheirLimbsAndIndices)
 {
-    t_mxcsr_scope flags(GetParam());
+    t_fpenv_scope saved;
+    fpenv_set_flush_to_zero(GetParam());
     for (const t_expandcase &c : expand_cases) {
         SCOPED_TRACE(c.what);
         t_limbnum x;
@@ -78,7 +79,8 @@ TEST_P(Expansion, WorkedExamplesGiveTheirLimbsAndIndices)
 
 TEST_P(Expansion, SignOfNegativesAndOfNegativeZeroByStyle)
 {
-    t_mxcsr_scope flags(GetParam());
+    t_fpenv_scope saved;
+    fpenv_set_flush_to_zero(GetParam());
     struct {
         float value;
         t_limbstyle style;
@@ -107,7 +109,7 @@ TEST_P(Expansion, SignOfNegativesAndOfNegativeZeroByStyle)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SseFlags, Expansion, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(FlushToZero, Expansion, ::testing::Values(false, true),
     [](const auto &p) { return p.param ? std::string("FtzDaz") : std::string("Ieee"); });
 
 TEST(RadixParameters, MatchTheirDefinitionsAndClampTheRadix)

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cfenv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,12 +35,12 @@ int precision_stride()
     return n > 0 ? n : 9;
 }
 
-std::string text_of(float f, int radix, int P, int fe)
+std::string text_of(float f, int radix, int P, t_fpdirection fe)
 {
     char text[LIMBNUM_TEXT_SIZE];
-    fesetround(fe);
+    fpenv_set_direction(fe);
     limbnum_text(text, f, radix, P, 10, limbnum_linux_style);
-    fesetround(FE_TONEAREST);
+    fpenv_set_direction(FPENV_TO_NEAREST);
     return text;
 }
 
@@ -65,7 +64,8 @@ std::vector<float> sample()
     return v;
 }
 
-const int directions[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+const t_fpdirection directions[] = {FPENV_TO_NEAREST, FPENV_UPWARD, FPENV_DOWNWARD,
+    FPENV_TOWARD_ZERO};
 
 TEST(HighPrecision, EveryRadixMatchesExactRationalsFrom100To1000Digits)
 {
@@ -79,7 +79,7 @@ TEST(HighPrecision, EveryRadixMatchesExactRationalsFrom100To1000Digits)
             t_exact_ref::t_digits digits = ref.digits(f, radix, 1100);
             for (int t = 0; t * stride < 901; t++) {
                 int P = 100 + (int)((k + (size_t)(stride * t)) % 901);
-                int fe = directions[(k + (size_t)t) % 4];
+                t_fpdirection fe = directions[(k + (size_t)t) % 4];
                 bool tie = false;
                 std::string want = gstyle(round_exact(split_digits(digits, P), radix, fe, &tie), P,
                     10, limbnum_linux_style);
@@ -89,7 +89,7 @@ TEST(HighPrecision, EveryRadixMatchesExactRationalsFrom100To1000Digits)
                 if (got != want && ++failures <= 10)
                     ADD_FAILURE() << "bits:" << std::hex << std::bit_cast<uint32_t>(f) << std::dec
                                   << " radix " << radix << " precision " << P << " direction "
-                                  << fe << "\n  expected " << want << "\n  got      " << got;
+                                  << (int)fe << "\n  expected " << want << "\n  got      " << got;
             }
         }
     }
@@ -136,21 +136,21 @@ TEST(HighPrecision, OddRadixesWriteLargerPrecisionsAsTheLargestOne)
     const float floats[] = {0.1f, smallest_subnormal, 1.76324167e-38f, -2.5f, 1e-10f};
     for (float f : floats) {
         for (int radix : {3, 7, 45, 63}) {
-            std::string at_most = text_of(f, radix, LIMBNUM_ODD_DIGITS, FE_TONEAREST);
+            std::string at_most = text_of(f, radix, LIMBNUM_ODD_DIGITS, FPENV_TO_NEAREST);
             bool tie = false;
             t_exact_ref::t_digits digits = ref.digits(f, radix, LIMBNUM_ODD_DIGITS + 50);
             EXPECT_EQ(at_most, gstyle(round_exact(split_digits(digits, LIMBNUM_ODD_DIGITS), radix,
-                                          FE_TONEAREST, &tie),
+                                          FPENV_TO_NEAREST, &tie),
                                    LIMBNUM_ODD_DIGITS, 10, limbnum_linux_style));
             for (int P : {LIMBNUM_ODD_DIGITS + 1, LIMBNUM_PROVED_DIGITS + 1, 5000, 2147483520})
-                EXPECT_EQ(text_of(f, radix, P, FE_TONEAREST), at_most) << radix << " " << P;
+                EXPECT_EQ(text_of(f, radix, P, FPENV_TO_NEAREST), at_most) << radix << " " << P;
         }
         // Radix 10 holds every digit: 2^-149 has 105 significant digits.
-        std::string all = text_of(f, 10, 2000, FE_TONEAREST);
-        EXPECT_EQ(all, text_of(f, 10, 2147483520, FE_TONEAREST));
+        std::string all = text_of(f, 10, 2000, FPENV_TO_NEAREST);
+        EXPECT_EQ(all, text_of(f, 10, 2147483520, FPENV_TO_NEAREST));
         bool tie = false;
         t_exact_ref::t_digits digits = ref.digits(f, 10, 1100);
-        EXPECT_EQ(all, gstyle(round_exact(split_digits(digits, 1099), 10, FE_TONEAREST, &tie), 1099,
+        EXPECT_EQ(all, gstyle(round_exact(split_digits(digits, 1099), 10, FPENV_TO_NEAREST, &tie), 1099,
                            10, limbnum_linux_style));
     }
 }

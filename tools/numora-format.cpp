@@ -1,16 +1,22 @@
 // numora-format: writes floats exactly as the numora object does.
 //
-//   numora-format [--radix X] [--precision X] [--ebase X]
-//                 [--style linux|windows]
+//   numora-format [--base X] [--radix X] [--precision X] [--ebase X]
+//                 [--format TEMPLATE] [--style linux|windows]
 //                 [--rounding nearest|upward|downward|towardzero] [VALUE...]
 //
-// Settings are stored as the object stores them: the radix as a float,
-// truncated at each conversion; precision and ebase truncated at once.
+// The options are the object's settings, applied in the order given:
+// --base is the creation argument and the message "be" (both radixes),
+// --radix is "b" and the right inlet (digits only), --precision is "p",
+// --ebase is "e" and --format is "format". Settings are stored as the
+// object stores them: the radix as a float, truncated at each conversion;
+// precision and ebase truncated at once; a template's own precision sets
+// the precision, as --precision does.
 // Without VALUEs it converts the whitespace-separated values on standard
 // input, a value of any length. Exit status: 0, 1 when a value was bad, 2
 // for a bad option, 3 when standard input could not be read or standard
 // output not written (the message names the error).
 #include "limbnum.h"
+#include "template.h"
 
 #include <bit>
 #include <cerrno>
@@ -21,17 +27,26 @@
 #include <vector>
 
 static const char usage[] =
-    "usage: numora-format [--radix X] [--precision X] [--ebase X]\n"
+    "usage: numora-format [--base X] [--radix X] [--precision X] [--ebase X]\n"
+    "                     [--format TEMPLATE] [--style linux|windows]\n"
     "                     [--style linux|windows]\n"
     "                     [--rounding nearest|upward|downward|towardzero] [VALUE...]\n"
+    "\n"
+    "--base sets both radixes, as [numora X] and the message \"be\" do; --radix\n"
+    "sets the digit radix only (\"b\"), --ebase the exponent radix only (\"e\"),\n"
+    "--precision the significant digits (\"p\"), --format the layout\n"
+    "(\"format\"). Later options override earlier.\n"
     "\n"
     "Writes each VALUE (a decimal or hexadecimal float, inf, -inf, nan, -nan,\n"
     "or bits:XXXXXXXX, an exact float32 bit pattern) as the numora object does,\n"
     "one text per line. Without VALUEs, reads whitespace-separated values from\n"
-    "standard input. Defaults: radix 16, precision 6, ebase 16, the build's\n"
-    "own style, rounding to nearest.\n"
+    "standard input. TEMPLATE is printf-style text around one conversion\n"
+    "%[flags][width][.precision]g, e or f, flags of - + space # 0, with %% for\n"
+    "a percent sign; its precision sets the precision. Defaults: radix 16,\n"
+    "precision 6, ebase 16, format %g, the build's own style, rounding to\n"
+    "nearest.\n"
     "\n"
-    "In an odd radix at most 1000 significant digits are written; a larger\n"
+    "In an odd radix %g keeps at most 1000 significant digits; a larger\n"
     "precision writes as precision 1000 (the expansion never ends there).\n"
     "Exit status: 0, 1 for a bad value, 2 for a bad option, 3 for a read or\n"
     "write error.\n";
@@ -42,6 +57,7 @@ struct t_settings {
     int32_t ebase = 16;
     t_limbstyle style = limbnum_native_style;
     int direction = FE_TONEAREST;
+    t_limbtemplate layout;
 };
 
 // Output goes through one buffer, flushed when it fills and at the end. The
@@ -132,11 +148,11 @@ static bool parse_number(const char *s, float *f)
 
 static void convert(const t_settings *set, float f, t_out *o)
 {
-    char text[LIMBNUM_TEXT_SIZE];
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
     if (set->direction != FE_TONEAREST)
         fesetround(set->direction);
-    int32_t len = limbnum_text(text, f, limbnum_trunc(set->base), set->precision, set->ebase,
-        set->style);
+    int32_t len = limbnum_template_text(text, &set->layout, f, limbnum_trunc(set->base),
+        set->precision, set->ebase, set->style);
     if (set->direction != FE_TONEAREST)
         fesetround(FE_TONEAREST);
     out_line(o, text, len);
@@ -220,6 +236,7 @@ static int convert_stdin(const t_settings *set, t_out *o, int *error)
 int main(int argc, char **argv)
 {
     t_settings set;
+    limbtemplate_default(&set.layout);
     int first_value = argc;
     for (int k = 1; k < argc; k++) {
         const char *a = argv[k];
@@ -241,15 +258,25 @@ int main(int argc, char **argv)
             return bad_option("option needs a value:", a, k);
         const char *v = argv[++k];
         float f;
-        if (strcmp(a, "--radix") == 0 || strcmp(a, "--precision") == 0 || strcmp(a, "--ebase") == 0) {
+        if (strcmp(a, "--base") == 0 || strcmp(a, "--radix") == 0
+            || strcmp(a, "--precision") == 0 || strcmp(a, "--ebase") == 0) {
             if (!parse_number(v, &f))
                 return bad_option("not a number:", v, k);
-            if (a[2] == 'r')
+            if (strcmp(a, "--base") == 0) {
                 set.base = f;
-            else if (a[2] == 'p')
-                set.precision = limbnum_trunc(f);
-            else
                 set.ebase = limbnum_trunc(f);
+            } else if (strcmp(a, "--radix") == 0) {
+                set.base = f;
+            } else if (strcmp(a, "--precision") == 0) {
+                set.precision = limbnum_trunc(f);
+            } else {
+                set.ebase = limbnum_trunc(f);
+            }
+        } else if (strcmp(a, "--format") == 0) {
+            if (!limbtemplate_parse(&set.layout, v))
+                return bad_option("bad template:", v, k);
+            if (limbtemplate_precision(&set.layout) >= 0)
+                set.precision = limbtemplate_precision(&set.layout);
         } else if (strcmp(a, "--style") == 0) {
             if (strcmp(v, "linux") == 0)
                 set.style = limbnum_linux_style;

@@ -1,20 +1,26 @@
 // numora-sweep: every float32 bit pattern in radix 10, exponent radix 10
-// and the Linux style, against the C library's printf("%.*g", P, (double)f).
+// and the Linux style, against the C library's printf("%.*g", P, (double)f),
+// or with --format against printf(TEMPLATE, (double)f) and the template's
+// conversion (its own precision, else P).
 //
-//   numora-sweep [--precision P] [--stride N] [--threads N]
+//   numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]
 //
 // Pattern k * N (mod 2^32) for k = 0, 1, ... while k * N < 2^32: all
 // 4294967296 patterns with the default stride 1; a prime stride such as
 // 65537 covers the whole range thinly. Infinities and NaNs are skipped and
 // counted apart (the object answers them with its own texts). The Linux
 // style writes a negative zero as "0", where printf writes "-0"; that one
-// pattern is compared with the sign dropped and counted apart as well.
+// pattern is compared with the sign dropped (with a template: with printf
+// given +0) and counted apart as well. glibc's own "%#g" drops the kept
+// zeros when rounding carries into the exponential layout, so a "%#g"
+// template shows those patterns as mismatches.
 //
 // Every mismatch goes to standard output, progress with an estimate of the
 // time left to standard error, and a closing count to standard output.
 // Exit status: 0 when every pattern matched, 1 on a mismatch, 2 for a bad
 // option.
 #include "limbnum.h"
+#include "template.h"
 
 #include <atomic>
 #include <bit>
@@ -29,14 +35,18 @@
 #include <vector>
 
 static const char usage[] =
-    "usage: numora-sweep [--precision P] [--stride N] [--threads N]\n"
+    "usage: numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]\n"
     "\n"
     "Compares numora's radix-10 text of float32 bit patterns 0, N, 2N, ...\n"
-    "(all 2^32 with the default stride 1) with printf(\"%.*g\", P, (double)f).\n"
-    "Defaults: precision 6, stride 1, one thread per core.\n";
+    "(all 2^32 with the default stride 1) with printf(\"%.*g\", P, (double)f),\n"
+    "or with --format with printf(TEMPLATE, (double)f) and the same template\n"
+    "(a precision in it replaces P). Defaults: precision 6, stride 1, one\n"
+    "thread per core.\n";
 
 struct t_sweep {
     int precision = 6;
+    const char *format = nullptr;   // the template, or null for "%.*g"
+    t_limbtemplate layout;
     uint64_t stride = 1;
     unsigned threads = 0;
     uint64_t count = 0;   // patterns to visit
@@ -53,8 +63,8 @@ static constexpr uint64_t chunk = 1 << 16;
 
 static void sweep_chunk(t_sweep *s, uint64_t from, uint64_t to)
 {
-    char text[LIMBNUM_TEXT_SIZE];
-    char want[64];
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
+    char want[LIMBNUM_TEMPLATE_TEXT_SIZE];
     uint64_t nonfinite = 0, negative_zero = 0, mismatches = 0;
     for (uint64_t k = from; k < to; k++) {
         uint32_t bits = (uint32_t)(k * s->stride);
@@ -63,12 +73,18 @@ static void sweep_chunk(t_sweep *s, uint64_t from, uint64_t to)
             continue;
         }
         float f = std::bit_cast<float>(bits);
-        limbnum_text(text, f, 10, s->precision, 10, limbnum_linux_style);
-        snprintf(want, sizeof want, "%.*g", s->precision, (double)f);
         const char *expected = want;
-        if (bits == 0x80000000) {
-            negative_zero++;
-            expected = want + (want[0] == '-');
+        if (s->format) {
+            limbnum_template_text(text, &s->layout, f, 10, s->precision, 10, limbnum_linux_style);
+            snprintf(want, sizeof want, s->format, bits == 0x80000000 ? 0.0 : (double)f);
+            negative_zero += bits == 0x80000000;
+        } else {
+            limbnum_text(text, f, 10, s->precision, 10, limbnum_linux_style);
+            snprintf(want, sizeof want, "%.*g", s->precision, (double)f);
+            if (bits == 0x80000000) {
+                negative_zero++;
+                expected = want + (want[0] == '-');
+            }
         }
         if (strcmp(text, expected) != 0) {
             mismatches++;
@@ -120,6 +136,8 @@ static bool parse_options(t_sweep *s, int argc, char **argv)
         const char *arg = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!strcmp(opt, "--precision") && parse_number(arg, 1, 100, &v))
             s->precision = (int)v;
+        else if (!strcmp(opt, "--format") && arg && limbtemplate_parse(&s->layout, arg))
+            s->format = arg;
         else if (!strcmp(opt, "--stride") && parse_number(arg, 1, UINT32_MAX, &v))
             s->stride = v;
         else if (!strcmp(opt, "--threads") && parse_number(arg, 1, 4096, &v))
@@ -141,6 +159,8 @@ int main(int argc, char **argv)
         fputs(usage, stderr);
         return 2;
     }
+    if (s.format && limbtemplate_precision(&s.layout) >= 0)
+        s.precision = limbtemplate_precision(&s.layout);
     if (s.threads == 0)
         s.threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1;
     s.count = ((uint64_t)1 << 32) / s.stride + (((uint64_t)1 << 32) % s.stride != 0);
@@ -149,8 +169,9 @@ int main(int argc, char **argv)
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    fprintf(stderr, "numora-sweep: %" PRIu64 " patterns, stride %" PRIu64 ", precision %d, %u threads\n",
-        s.count, s.stride, s.precision, s.threads);
+    fprintf(stderr, "numora-sweep: %" PRIu64 " patterns, stride %" PRIu64 ", precision %d%s%s, %u threads\n",
+        s.count, s.stride, s.precision, s.format ? ", format " : "", s.format ? s.format : "",
+        s.threads);
 
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < s.threads; t++)
@@ -174,6 +195,8 @@ int main(int argc, char **argv)
         w.join();
 
     uint64_t skipped = s.nonfinite, negzero = s.negative_zero;
+    if (s.format)
+        printf("numora-sweep: format %s\n", s.format);
     printf("numora-sweep: precision %d, stride %" PRIu64 ": %" PRIu64 " patterns, %" PRIu64
         " finite compared (%" PRIu64 " negative zero read as \"0\"), %" PRIu64
         " non-finite skipped, %" PRIu64 " mismatches, %.1f s on %u threads\n",

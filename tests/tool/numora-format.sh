@@ -39,6 +39,13 @@ check "linux exponent"        0 "1e+06"           -- --style linux --radix 10 1e
 check "odd radix half"        0 "1e+01"           -- --radix 3 --ebase 3 --precision 1 4
 check "defaults"              0 "ff.8${nl}5.f5e1e+06" -- 255.5 1e8
 check "radix truncated"       0 "101"             -- --radix 2.7 5
+# --base is [numora X] and "be": both radixes; --radix is "b": digits only;
+# later options override earlier ones, as later messages do.
+check "base sets both radixes" 0 "1.1001e+110"    -- --base 2 100
+check "radix sets digits only" 0 "1.1001e+06"     -- --radix 2 100
+check "ebase after base"      0 "1.1001e+06"      -- --base 2 --ebase 16 100
+check "base after ebase"      0 "1.1001e+110"     -- --ebase 16 --base 2 100
+check "base 2.7"              0 "1.1001e+110"     -- --base 2.7 100
 check "precision 1e10 is 6"   0 "1.23457e+06"     -- --radix 10 --precision 1e10 1234567
 check "ebase clamped"         0 "5.f5e1e+110"     -- --ebase -3 1e8
 check "hex literal"           0 "0.2"             -- 0x1p-3
@@ -52,14 +59,28 @@ check "toward zero"           0 "999"             -- --rounding towardzero --rad
 check "values parsed to nearest under any direction" 0 "0.699999989" -- --rounding upward --radix 10 --precision 9 0.7
 check "bad value, rest converted" 1 "1${nl}2"     -- --radix 10 1 zz 2
 check "bad bit pattern"       1 ""                -- bits:123456789
-check "unknown option"        2 ""                -- --base 10 1
+check "unknown option"        2 ""                -- --bass 10 1
 check "option without value"  2 ""                -- --radix
 check "bad style"             2 ""                -- --style mac 1
 check "bad rounding"          2 ""                -- --rounding up 1
 check "setting not a number"  2 ""                -- --precision six 1
 check "help"                  0 "$("$fmt" --help)" -- --help
+# Templates: the layouts, a template's precision as --precision, bad ones.
+check "format hex byte"       0 "0f"              -- --radix 16 --format %02g 15
+check "format two places"     0 "0.50"            -- --radix 10 --format %.2f 0.5
+check "format bit mask"       0 "00101100"        -- --radix 2 --format %08.0f 44
+check "format text around"    0 "track007"        -- --radix 10 --format track%03g 7
+check "format exponential"    0 "+1.235e+05"      -- --radix 10 --format %+.3e 123456
+check "format precision set"  0 "3.142"           -- --radix 10 --precision 2 --format %.3f 3.14159
+check "later precision wins"  0 "3.14"            -- --radix 10 --format %.3f --precision 2 3.14159
+check "format keeps precision" 0 "3.1"            -- --radix 10 --precision 1 --format %f 3.14159
+check "format non-finite"     0 "  +1.#INF"       -- --format %+9.2f inf
+check "format %d refused"     2 ""                -- --format %d 1
+check "format two conversions" 2 ""               -- --format %g%e 1
+check_stderr "bad template named"            "bad template: '%lf'" -- --format %lf 1
+check_stderr "bad template shows the usage"  "usage: numora-format" -- --format %G 1
 check_stderr "bad value named with position" "'zz' (argument 4)" -- --radix 10 1 zz 2
-check_stderr "unknown option named"          "'--base'"          -- --base 10 1
+check_stderr "unknown option named"          "'--bass'"          -- --bass 10 1
 
 # Standard input: whitespace-separated, bad tokens reported by line and token.
 out=$(printf '1 2\n\t3.5   zz\n-0 1e6' | "$fmt" --radix 10 2>/tmp/numora-format-err.$$)
