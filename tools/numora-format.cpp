@@ -29,7 +29,6 @@
 static const char usage[] =
     "usage: numora-format [--base X] [--radix X] [--precision X] [--ebase X]\n"
     "                     [--format TEMPLATE] [--style linux|windows]\n"
-    "                     [--style linux|windows]\n"
     "                     [--rounding nearest|upward|downward|towardzero] [VALUE...]\n"
     "\n"
     "--base sets both radixes, as [numora X] and the message \"be\" do; --radix\n"
