@@ -113,21 +113,21 @@ struct t_exact {
 
 class t_exact_ref {
 public:
-    // Splits |f| * radix^(P-1-lead) into its integer part (the P leading
-    // digits) and the dropped fraction, compared with one half.
-    t_exact split(float f, int radix, int P)
+    // Takes |f| as a / b in a radix; returns the exponent of its leading
+    // digit (0 for a zero).
+    int set(float f, int radix)
     {
-        t_exact x;
         uint32_t bits = std::bit_cast<uint32_t>(f);
         uint32_t field = (bits >> 23) & 0xff, frac = bits & 0x7fffff;
-        x.negative = bits >> 31;
-        if (field == 0 && frac == 0)
-            return x;
-        x.zero = false;
+        radix_ = radix;
+        negative_ = bits >> 31;
+        zero_ = field == 0 && frac == 0;
+        lead_ = 0;
+        if (zero_)
+            return 0;
         uint32_t m = field ? frac | 0x800000 : frac;
         int e = field ? (int)field - 150 : -149;
 
-        // |f| = a / b
         mpz_set_ui(a.z, m);
         mpz_set_ui(b.z, 1);
         if (e > 0)
@@ -141,20 +141,44 @@ public:
             k--;
         while (at_least(radix, k + 1))
             k++;
-        x.lead = k;
+        lead_ = k;
+        return k;
+    }
 
-        int t = P - 1 - k;
+    // Splits |f| * radix^cut of the float set last into its integer part
+    // (the digits down to cut places after the radix point, left of it for
+    // a negative cut; none when the cut is left of the leading digit) and
+    // the dropped fraction, compared with one half.
+    t_exact cut(int cut)
+    {
+        t_exact x;
+        x.negative = negative_;
+        if (zero_)
+            return x;
+        x.zero = false;
+        x.lead = lead_;
         mpz_set(num.z, a.z);
         mpz_set(den.z, b.z);
-        scale(num.z, radix, t);
-        scale(den.z, radix, -t);
+        scale(num.z, radix_, cut);
+        scale(den.z, radix_, -cut);
         mpz_tdiv_qr(q.z, r.z, num.z, den.z);
         x.inexact = mpz_sgn(r.z) != 0;
         mpz_mul_2exp(r.z, r.z, 1);
         int c = mpz_cmp(r.z, den.z);
         x.dropped = !x.inexact ? 0 : c < 0 ? -1 : c > 0 ? 1 : 0;
-        x.truncated = digits_of(q.z, radix, P);
+        // a/b < radix^(lead+1), so the integer part has at most lead+1+cut
+        // digits, the first of them non-zero
+        int kept = lead_ + 1 + cut;
+        x.truncated = digits_of(q.z, radix_, kept > 0 ? kept : 0);
         return x;
+    }
+
+    // Splits |f| * radix^(P-1-lead) into its integer part (the P leading
+    // digits) and the dropped fraction, compared with one half.
+    t_exact split(float f, int radix, int P)
+    {
+        int lead = set(f, radix);
+        return cut(P - 1 - lead);
     }
 
     // The first n significant digits of |f| at once, with what follows
@@ -187,6 +211,8 @@ public:
 
 private:
     t_mpz a, b, num, den, q, r, p, lhs, rhs;
+    int radix_ = 2, lead_ = 0;
+    bool negative_ = false, zero_ = true;
 
     // z = z * radix^k for k > 0, unchanged otherwise.
     void scale(mpz_t z, int radix, int k)
@@ -259,7 +285,8 @@ inline t_exact split_digits(const t_exact_ref::t_digits &x, int P)
 // The tie-break: the parity of the kept digits that share a limb with the
 // last kept digit, read as a number. Limb k after the units limb holds the
 // digits of weights -(k-1)*per-1 down to -k*per, the units limb those of
-// per-1 down to 0, and so on up.
+// per-1 down to 0, and so on up. With no kept digits the kept part is 0,
+// even.
 inline bool kept_limb_part_odd(const t_exact &x, int radix)
 {
     int per = digits_per_limb(radix);
@@ -275,16 +302,16 @@ inline bool kept_limb_part_odd(const t_exact &x, int radix)
     return parity;
 }
 
-// Rounds the exact split in a direction, on the magnitude.
-inline t_rounded round_exact(const t_exact &x, int radix, t_fpdirection fe, bool *tie)
+// Rounds the integer part of an exact split in a direction, on the
+// magnitude: its digits, one more (a leading 1) after a carry out of the
+// highest, and a 1 alone when the cut left no digits and the value rounds
+// up. *tie tells of an exact tie under to-nearest.
+inline std::vector<int> round_kept(const t_exact &x, int radix, t_fpdirection fe, bool *tie)
 {
-    t_rounded n{x.negative, x.truncated, x.lead};
+    std::vector<int> d = x.truncated;
     *tie = false;
-    if (x.zero) {
-        n.digits.clear();
-        n.lead = 0;
-        return n;
-    }
+    if (x.zero)
+        return d;
     bool up = false;
     if (x.inexact) {
         switch (fe) {
@@ -297,15 +324,30 @@ inline t_rounded round_exact(const t_exact &x, int radix, t_fpdirection fe, bool
         }
     }
     if (up) {
-        size_t k = n.digits.size();
-        while (k > 0 && n.digits[k - 1] == radix - 1)
-            n.digits[--k] = 0;
-        if (k == 0) {
-            n.digits[0] = 1;
-            n.lead++;
-        } else {
-            n.digits[k - 1]++;
-        }
+        size_t k = d.size();
+        while (k > 0 && d[k - 1] == radix - 1)
+            d[--k] = 0;
+        if (k == 0)
+            d.insert(d.begin(), 1);
+        else
+            d[k - 1]++;
+    }
+    return d;
+}
+
+// Rounds the exact split at P significant digits in a direction, on the
+// magnitude; a carry into a new leading digit raises lead.
+inline t_rounded round_exact(const t_exact &x, int radix, t_fpdirection fe, bool *tie)
+{
+    t_rounded n{x.negative, round_kept(x, radix, fe, tie), x.lead};
+    if (x.zero) {
+        n.digits.clear();
+        n.lead = 0;
+        return n;
+    }
+    if (n.digits.size() > x.truncated.size()) {
+        n.digits.pop_back();
+        n.lead++;
     }
     return n;
 }

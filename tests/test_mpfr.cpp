@@ -20,6 +20,7 @@
 #include "exact_reference.h"
 #include "fpenv.h"
 #include "limbnum.h"
+#include "mpfr_reference.h"
 
 #include <gmp.h>
 #include <mpfr.h>
@@ -36,6 +37,7 @@
 namespace {
 
 using namespace exact_reference;
+using namespace mpfr_reference;
 
 // MPFR's mode for each of the thread's rounding directions. numora rounds
 // the magnitude, the sign choosing as the direction says; MPFR's directed
@@ -51,32 +53,18 @@ mpfr_rnd_t mpfr_mode(t_fpdirection d)
     return MPFR_RNDN;
 }
 
-// MPFR's correctly rounded digits. Its alphabet is 0-9 and a-z up to radix
-// 36, and 0-9, A-Z, a-z above; the values are mapped to numora's.
+// MPFR's correctly rounded digits at precision P; a zero has none.
 struct t_mpfr_ref {
-    mpfr_t v;
-    t_mpfr_ref() { mpfr_init2(v, 24); }
-    ~t_mpfr_ref() { mpfr_clear(v); }
+    t_mpfr_reader reader;
 
     t_rounded round(float f, int radix, int P, mpfr_rnd_t rnd)
     {
         t_rounded n{std::signbit(f), {}, 0};
         if (f == 0.0f)
             return n;
-        mpfr_set_flt(v, f, MPFR_RNDN);
-        char buf[64];
-        mpfr_exp_t e;
-        mpfr_get_str(buf, &e, radix, (size_t)P, v, rnd);
-        for (const char *c = buf; *c; c++) {
-            if (*c == '-')
-                continue;
-            int val = *c >= '0' && *c <= '9' ? *c - '0'
-                : radix <= 36              ? *c - 'a' + 10
-                : *c >= 'A' && *c <= 'Z'   ? *c - 'A' + 10
-                                           : *c - 'a' + 36;
-            n.digits.push_back(val);
-        }
-        n.lead = (int)e - 1;
+        t_mpfr_digits d = reader.read(f, radix, P, rnd);
+        n.digits = d.digits;
+        n.lead = d.lead;
         return n;
     }
 };
@@ -232,16 +220,17 @@ void report(const char *group, const t_tally &t, bool mpfr)
     fflush(stdout);
 }
 
-// Radixes first..last in steps of 2, against MPFR; exact ties to nearest
-// against the parity rule.
-t_tally against_mpfr(int first, int last)
+// Every case of radixes first..last in steps of step: the common sample
+// and the radix's own, at precisions 1 to 40, in the four directions, the
+// exponent radix and style varying with the case. body takes the float,
+// radix, precision, the exact split, direction, exponent radix and style.
+template <class F>
+void each_case(int first, int last, int step, F body)
 {
-    t_tally t;
-    t_mpfr_ref mpfr;
     t_exact_ref exact;
     std::vector<float> common = common_sample();
     long k = 0;
-    for (int radix = first; radix <= last; radix += 2) {
+    for (int radix = first; radix <= last; radix += step) {
         std::vector<float> sample = common;
         for (float f : radix_sample(radix))
             sample.push_back(f);
@@ -250,47 +239,54 @@ t_tally against_mpfr(int first, int last)
                 t_exact x = exact.split(f, radix, P);
                 for (const t_fpdirection_info &dir : fpenv_directions) {
                     k++;
-                    int ebase = ebase_of(k);
-                    t_limbstyle style = style_of(k);
-                    t_rounded m = mpfr.round(f, radix, P, mpfr_mode(dir.direction));
-                    std::string want = gstyle(m, P, ebase, style);
-                    bool tie = false;
-                    std::string exact_text = gstyle(round_exact(x, radix, dir.direction, &tie), P,
-                        ebase, style);
-                    if (tie) {
-                        t.ties++;
-                        t.ties_as_mpfr += exact_text == want;
-                        want = exact_text;
-                    } else if (exact_text != want) {
-                        t.references_differ++;
-                    }
-                    check(&t, want, f, radix, P, ebase, style, dir);
+                    body(f, radix, P, x, dir, ebase_of(k), style_of(k));
                 }
             }
     }
+}
+
+// Radixes first..last in steps of 2, against MPFR; exact ties to nearest
+// against the parity rule. Reports the group and expects no failure, no
+// difference between the references and some ties.
+t_tally against_mpfr(int first, int last, const char *group)
+{
+    t_tally t;
+    t_mpfr_ref mpfr;
+    each_case(first, last, 2,
+        [&](float f, int radix, int P, const t_exact &x, const t_fpdirection_info &dir,
+            int ebase, t_limbstyle style) {
+            t_rounded m = mpfr.round(f, radix, P, mpfr_mode(dir.direction));
+            std::string want = gstyle(m, P, ebase, style);
+            bool tie = false;
+            std::string exact_text = gstyle(round_exact(x, radix, dir.direction, &tie), P,
+                ebase, style);
+            if (tie) {
+                t.ties++;
+                t.ties_as_mpfr += exact_text == want;
+                want = exact_text;
+            } else if (exact_text != want) {
+                t.references_differ++;
+            }
+            check(&t, want, f, radix, P, ebase, style, dir);
+        });
+    report(group, t, true);
+    EXPECT_EQ(t.references_differ, 0);
+    EXPECT_EQ(t.failures, 0);
+    EXPECT_EQ(t.cap, 0);
+    EXPECT_GT(t.ties, 0);
     return t;
 }
 
 TEST(CorrectRounding, EvenRadixesMatchMpfr)
 {
-    t_tally t = against_mpfr(2, 62);
-    report("even radixes 2..62, MPFR", t, true);
-    EXPECT_EQ(t.references_differ, 0);
-    EXPECT_EQ(t.failures, 0);
-    EXPECT_EQ(t.cap, 0);
+    t_tally t = against_mpfr(2, 62, "even radixes 2..62, MPFR");
     // In an even radix the parity rule is MPFR's ties-to-even digit.
-    EXPECT_GT(t.ties, 0);
     EXPECT_EQ(t.ties_as_mpfr, t.ties);
 }
 
 TEST(CorrectRounding, OddRadixesMatchMpfrAndBreakTiesByLimbParity)
 {
-    t_tally t = against_mpfr(3, 61);
-    report("odd radixes 3..61, MPFR", t, true);
-    EXPECT_EQ(t.references_differ, 0);
-    EXPECT_EQ(t.failures, 0);
-    EXPECT_EQ(t.cap, 0);
-    EXPECT_GT(t.ties, 0);
+    against_mpfr(3, 61, "odd radixes 3..61, MPFR");
 }
 
 // Radixes 63 and 64 against the exact rational reference in every direction;
@@ -299,27 +295,14 @@ TEST(CorrectRounding, OddRadixesMatchMpfrAndBreakTiesByLimbParity)
 TEST(CorrectRounding, Radixes63And64MatchExactRationals)
 {
     t_tally t;
-    t_exact_ref exact;
-    std::vector<float> common = common_sample();
-    long k = 0;
-    for (int radix = 63; radix <= 64; radix++) {
-        std::vector<float> sample = common;
-        for (float f : radix_sample(radix))
-            sample.push_back(f);
-        for (float f : sample)
-            for (int P = 1; P <= 40; P++) {
-                t_exact x = exact.split(f, radix, P);
-                for (const t_fpdirection_info &dir : fpenv_directions) {
-                    k++;
-                    int ebase = ebase_of(k);
-                    t_limbstyle style = style_of(k);
-                    bool tie = false;
-                    std::string want = gstyle(round_exact(x, radix, dir.direction, &tie), P, ebase, style);
-                    t.ties += tie;
-                    check(&t, want, f, radix, P, ebase, style, dir);
-                }
-            }
-    }
+    each_case(63, 64, 1,
+        [&](float f, int radix, int P, const t_exact &x, const t_fpdirection_info &dir,
+            int ebase, t_limbstyle style) {
+            bool tie = false;
+            std::string want = gstyle(round_exact(x, radix, dir.direction, &tie), P, ebase, style);
+            t.ties += tie;
+            check(&t, want, f, radix, P, ebase, style, dir);
+        });
     report("radixes 63 and 64, exact rationals", t, false);
     EXPECT_EQ(t.failures, 0);
     EXPECT_EQ(t.cap, 0);

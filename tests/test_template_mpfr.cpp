@@ -17,7 +17,10 @@
 // random float for every third exponent field; each case takes one of the
 // four directions in turn. NUMORA_TEMPLATE_SAMPLE=full takes every exponent
 // field and every direction for each case, for a longer run.
+#include "exact_reference.h"
+#include "fpenv.h"
 #include "limbnum.h"
+#include "mpfr_reference.h"
 #include "template.h"
 
 #include <gmp.h>
@@ -36,33 +39,27 @@
 
 namespace {
 
+using namespace exact_reference;
+using namespace mpfr_reference;
+
 struct t_direction {
     int fe;
+    t_fpdirection direction;
     mpfr_rnd_t rnd;
 };
 
 const t_direction directions[] = {
-    {FE_TONEAREST, MPFR_RNDN},
-    {FE_UPWARD, MPFR_RNDU},
-    {FE_DOWNWARD, MPFR_RNDD},
-    {FE_TOWARDZERO, MPFR_RNDZ},
+    {FE_TONEAREST, FPENV_TO_NEAREST, MPFR_RNDN},
+    {FE_UPWARD, FPENV_UPWARD, MPFR_RNDU},
+    {FE_DOWNWARD, FPENV_DOWNWARD, MPFR_RNDD},
+    {FE_TOWARDZERO, FPENV_TOWARD_ZERO, MPFR_RNDZ},
 };
-
-const char alphabet[] = "0123456789abcdefghijkmnopqrstuvwxyzACDEFGHJKLMNPQRTUVWXYZ?!@#%^&";
 
 bool full_sample()
 {
     const char *env = getenv("NUMORA_TEMPLATE_SAMPLE");
     return env && strcmp(env, "full") == 0;
 }
-
-struct t_mpz {
-    mpz_t z;
-    t_mpz() { mpz_init(z); }
-    ~t_mpz() { mpz_clear(z); }
-    t_mpz(const t_mpz &) = delete;
-    t_mpz &operator=(const t_mpz &) = delete;
-};
 
 // A float rounded at a place: |value| ~ kept * radix^-cut.
 struct t_cut {
@@ -73,145 +70,48 @@ struct t_cut {
     bool tie;        // an exact tie under to-nearest
 };
 
+std::string text_of(const std::vector<int> &digits)
+{
+    std::string s;
+    for (int d : digits)
+        s += alphabet[d];
+    return s;
+}
+
+// The exact rationals' rounding at a place.
 class t_reference {
 public:
-    explicit t_reference(int radix) : radix_(radix)
-    {
-        per_ = 0;
-        for (uint64_t p = (uint64_t)radix; p <= 0xffffffffu; p *= (uint64_t)radix)
-            per_++;
-    }
+    explicit t_reference(int radix) : radix_(radix) {}
 
     // Sets the float; returns its leading exponent.
-    int set(float f)
-    {
-        uint32_t bits = std::bit_cast<uint32_t>(f);
-        uint32_t field = (bits >> 23) & 0xff, frac = bits & 0x7fffff;
-        negative_ = bits >> 31;
-        zero_ = field == 0 && frac == 0;
-        lead_ = 0;
-        if (zero_)
-            return 0;
-        uint32_t m = field ? frac | 0x800000 : frac;
-        int e = field ? (int)field - 150 : -149;
-        mpz_set_ui(a_.z, m);
-        mpz_set_ui(b_.z, 1);
-        if (e > 0)
-            mpz_mul_2exp(a_.z, a_.z, (mp_bitcnt_t)e);
-        else
-            mpz_mul_2exp(b_.z, b_.z, (mp_bitcnt_t)-e);
-        int k = (int)std::floor((std::log2((double)m) + e) / std::log2((double)radix_));
-        while (!at_least(k))
-            k--;
-        while (at_least(k + 1))
-            k++;
-        lead_ = k;
-        return k;
-    }
+    int set(float f) { return exact_.set(f, radix_); }
 
     // Rounds |value| at cut digits after the point (cut < 0: left of it) in
     // the direction fe.
-    t_cut round(int cut, int fe)
+    t_cut round(int cut, t_fpdirection fe)
     {
-        t_cut c{negative_, zero_, lead_, "", false};
-        if (zero_)
-            return c;
-        mpz_set(num_.z, a_.z);
-        mpz_set(den_.z, b_.z);
-        scale(num_.z, cut);
-        scale(den_.z, -cut);
-        mpz_tdiv_qr(q_.z, r_.z, num_.z, den_.z);
-        bool inexact = mpz_sgn(r_.z) != 0;
-        mpz_mul_2exp(r_.z, r_.z, 1);
-        int half = mpz_cmp(r_.z, den_.z);
-        bool up = false;
-        if (inexact) {
-            switch (fe) {
-            case FE_UPWARD: up = !negative_; break;
-            case FE_DOWNWARD: up = negative_; break;
-            case FE_TOWARDZERO: up = false; break;
-            default:
-                c.tie = half == 0;
-                up = half > 0 || (c.tie && kept_limb_part_odd(cut));
-            }
-        }
-        if (up)
-            mpz_add_ui(q_.z, q_.z, 1);
-        c.kept = digits(q_.z);
+        t_exact x = exact_.cut(cut);
+        t_cut c{x.negative, x.zero, x.lead, "", false};
+        c.kept = text_of(round_kept(x, radix_, fe, &c.tie));
         return c;
     }
 
 private:
-    int radix_, per_;
-    bool negative_ = false, zero_ = true;
-    int lead_ = 0;
-    t_mpz a_, b_, num_, den_, q_, r_, p_, lhs_, rhs_;
-
-    void scale(mpz_t z, int k)
-    {
-        if (k <= 0)
-            return;
-        mpz_ui_pow_ui(p_.z, (unsigned long)radix_, (unsigned long)k);
-        mpz_mul(z, z, p_.z);
-    }
-
-    bool at_least(int k)
-    {
-        mpz_set(lhs_.z, a_.z);
-        mpz_set(rhs_.z, b_.z);
-        scale(lhs_.z, -k);
-        scale(rhs_.z, k);
-        return mpz_cmp(lhs_.z, rhs_.z) >= 0;
-    }
-
-    // The kept digits that share a limb with the last kept digit (weight
-    // -cut), as a number: limbs hold per digits each, aligned on the units
-    // digit.
-    bool kept_limb_part_odd(int cut)
-    {
-        int w = -cut;
-        int group = w >= 0 ? w / per_ : -((-w + per_ - 1) / per_);
-        int count = group * per_ + per_ - 1 - w + 1;
-        mpz_ui_pow_ui(p_.z, (unsigned long)radix_, (unsigned long)count);
-        mpz_tdiv_r(p_.z, q_.z, p_.z);
-        return mpz_odd_p(p_.z);
-    }
-
-    std::string digits(const mpz_t z)
-    {
-        std::string s;
-        mpz_set(p_.z, z);
-        while (mpz_sgn(p_.z) != 0)
-            s.insert(s.begin(), alphabet[mpz_tdiv_q_ui(p_.z, p_.z, (unsigned long)radix_)]);
-        return s;
-    }
+    int radix_;
+    t_exact_ref exact_;
 };
 
 // MPFR's digits, as the kept integer at a place: n significant digits of
 // the float rounded in rnd, scaled to the place of the last one (a carry
 // into a new digit gives one zero more).
 struct t_mpfr {
-    mpfr_t v;
-    t_mpfr() { mpfr_init2(v, 24); }
-    ~t_mpfr() { mpfr_clear(v); }
+    t_mpfr_reader reader;
 
     std::string kept(float f, int radix, int n, int lead, mpfr_rnd_t rnd)
     {
-        mpfr_set_flt(v, f, MPFR_RNDN);
-        char buf[256];
-        mpfr_exp_t e;
-        mpfr_get_str(buf, &e, radix, (size_t)n, v, rnd);
-        std::string s;
-        for (const char *c = buf; *c; c++) {
-            if (*c == '-')
-                continue;
-            int val = *c >= '0' && *c <= '9' ? *c - '0'
-                : radix <= 36              ? *c - 'a' + 10
-                : *c >= 'A' && *c <= 'Z'   ? *c - 'A' + 10
-                                           : *c - 'a' + 36;
-            s += alphabet[val];
-        }
-        if ((int)e - 1 > lead)
+        t_mpfr_digits d = reader.read(f, radix, n, rnd);
+        std::string s = text_of(d.digits);
+        if (d.lead > lead)
             s += '0';
         return s;
     }
@@ -374,14 +274,14 @@ t_tally run(int first, int last)
                     char tmpl[32];
 
                     // e: P + 1 significant digits
-                    t_cut c = ref.round(P - lead, dir.fe);
+                    t_cut c = ref.round(P - lead, dir.direction);
                     compare_mpfr(&t, &c, &mpfr, f, radix, P + 1, lead, dir);
                     snprintf(tmpl, sizeof tmpl, point ? "%%#.%de" : "%%.%de", P);
                     check(&t, exponential_text(c, P, lead, point, ebase, style), tmpl, f, radix,
                         P, ebase, style, dir.fe);
 
                     // f: P digits after the point
-                    c = ref.round(P, dir.fe);
+                    c = ref.round(P, dir.direction);
                     compare_mpfr(&t, &c, &mpfr, f, radix, lead + 1 + P, lead, dir);
                     snprintf(tmpl, sizeof tmpl, point ? "%%#.%df" : "%%.%df", P);
                     check(&t, fixed_text(c, P, point, style), tmpl, f, radix, P, ebase, style,
@@ -390,7 +290,7 @@ t_tally run(int first, int last)
                     // g with "#": the layout chosen after rounding to G
                     // significant digits, all of them written
                     int G = P == 0 ? 1 : P;
-                    c = ref.round(G - 1 - lead, dir.fe);
+                    c = ref.round(G - 1 - lead, dir.direction);
                     int x = c.zero ? 0 : lead + ((int)c.kept.size() > G);
                     std::string want = G > x && x >= -4
                         ? fixed_text(c, G - 1 - lead, true, style)
@@ -420,20 +320,29 @@ void report(const char *group, const t_tally &t)
     fflush(stdout);
 }
 
-TEST(TemplateCorrectRounding, EvenRadixesMatchMpfrAndRationals)
+// Radixes first..last in steps of 2, each run on its own. Reports the group
+// and expects no failure, no difference between the references and some
+// ties.
+t_tally run_each(int first, int last, const char *group)
 {
     t_tally t;
-    for (int radix = 2; radix <= 64; radix += 2) {
+    for (int radix = first; radix <= last; radix += 2) {
         t_tally one = run(radix, radix);
         t.cases += one.cases, t.failures += one.failures, t.ties += one.ties;
         t.ties_as_mpfr += one.ties_as_mpfr, t.mpfr_compared += one.mpfr_compared;
         t.ties_compared += one.ties_compared;
         t.references_differ += one.references_differ;
     }
-    report("templates, even radixes 2..64", t);
+    report(group, t);
     EXPECT_EQ(t.failures, 0);
     EXPECT_EQ(t.references_differ, 0);
     EXPECT_GT(t.ties, 0);
+    return t;
+}
+
+TEST(TemplateCorrectRounding, EvenRadixesMatchMpfrAndRationals)
+{
+    t_tally t = run_each(2, 64, "templates, even radixes 2..64");
     // In an even radix the parity rule is MPFR's ties-to-even digit.
     EXPECT_EQ(t.ties_as_mpfr, t.ties_compared);
     EXPECT_GT(t.mpfr_compared, 0);
@@ -441,18 +350,7 @@ TEST(TemplateCorrectRounding, EvenRadixesMatchMpfrAndRationals)
 
 TEST(TemplateCorrectRounding, OddRadixesMatchMpfrAndBreakTiesByLimbParity)
 {
-    t_tally t;
-    for (int radix = 3; radix <= 63; radix += 2) {
-        t_tally one = run(radix, radix);
-        t.cases += one.cases, t.failures += one.failures, t.ties += one.ties;
-        t.ties_as_mpfr += one.ties_as_mpfr, t.mpfr_compared += one.mpfr_compared;
-        t.ties_compared += one.ties_compared;
-        t.references_differ += one.references_differ;
-    }
-    report("templates, odd radixes 3..63", t);
-    EXPECT_EQ(t.failures, 0);
-    EXPECT_EQ(t.references_differ, 0);
-    EXPECT_GT(t.ties, 0);
+    run_each(3, 63, "templates, odd radixes 3..63");
 }
 
 }   // namespace
