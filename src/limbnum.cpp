@@ -1,5 +1,6 @@
 // limbnum: expansion, rounding and writing of one float in radix 2..64.
 #include "limbnum.h"
+#include "fastpath.h"
 
 #include <array>
 #include <bit>
@@ -348,7 +349,6 @@ static t_dropped limbnum_dropped(const t_limbnum *x, ptrdiff_t d, uint32_t i, ui
 // The x87 rounding-control field, which is what the C library reports as
 // the thread's rounding direction on x86. Reading it rather than adding in
 // the x87 unit keeps the decision free of the precision-control setting.
-enum t_direction { TO_NEAREST = 0, DOWNWARD = 1, UPWARD = 2, TOWARD_ZERO = 3 };
 
 static t_direction limbnum_direction()
 {
@@ -628,7 +628,22 @@ int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t 
         return n;
     }
     t_limbnum x;
-    limbnum_expand(&x, f, r, precision, style);
-    limbnum_round(&x, precision);
+    limbnum_convert(&x, f, r, precision, style);
     return limbnum_write(&x, precision, ebase, style, text);
+}
+
+void limbnum_convert_exact(t_limbnum *x, float f, int32_t r, int32_t precision,
+    t_limbstyle style)
+{
+    limbnum_expand(x, f, r, precision, style);
+    limbnum_round(x, precision);
+}
+
+bool limbnum_convert(t_limbnum *x, float f, int32_t r, int32_t precision, t_limbstyle style)
+{
+    if (limbnum_fast_g(x, f, limbnum_clamp_radix(r), limbnum_digits_precision(precision),
+            limbnum_direction()))
+        return true;
+    limbnum_convert_exact(x, f, r, precision, style);
+    return false;
 }

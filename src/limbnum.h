@@ -162,8 +162,20 @@ void limbnum_round(t_limbnum *x, int32_t precision);
 int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase,
     t_limbstyle style, char *text);
 
+// The limb number of the finite float f rounded at the precision, as
+// limbnum_expand then limbnum_round leave it: the exact path, the reference.
+void limbnum_convert_exact(t_limbnum *x, float f, int32_t r, int32_t precision,
+    t_limbstyle style);
+
+// The same number, from the fast path (fastpath.h) where it can decide, and
+// from the exact path otherwise; the two may differ only in zero limbs at
+// the end, which limbnum_write drops. Returns true when the fast path
+// answered. Precondition: f is finite.
+bool limbnum_convert(t_limbnum *x, float f, int32_t r, int32_t precision, t_limbstyle style);
+
 // The whole conversion as the object makes it: "1.#INF" or "-1.#INF" by the
 // sign bit for an infinity or a NaN, else expand, round and write. The
 // radix r is the truncated base setting. Returns the length of the text.
+// Expands, rounds and writes through limbnum_convert.
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision,
     int32_t ebase, t_limbstyle style);
