@@ -119,6 +119,10 @@ struct t_fastradix {
     int32_t start;       // where limbnum_expand puts the units limb of a number it doubles
     int32_t most;        // highest precision the g layout takes here
     int32_t jlo, jhi;    // the table's positions j
+    // ceil(2^32 / per_limb): n / per_limb = n * per_inverse >> 32 for
+    // n < 2^27 (the excess of per_inverse * per_limb over 2^32 is below
+    // per_limb, so the product overshoots by less than 1 / per_limb).
+    uint64_t per_inverse;
     int32_t offset;      // index of entry jlo in fast_pows
     // 2^32 * log_r(2), rounded up: an estimate of the leading exponent.
     uint64_t log_2;
@@ -157,6 +161,7 @@ constexpr t_fastradix fast_radix_of(int32_t radix)
     fr.modulus = (uint32_t)m;
     fr.shift = limbnum_shift(m);
     fr.start = (int32_t)limbnum_capacity(radix) - 65;
+    fr.per_inverse = (((uint64_t)1 << 32) + (uint64_t)fr.per_limb - 1) / (uint64_t)fr.per_limb;
     uint64_t p = 1;
     for (int32_t k = 0; k < 32; k++) {
         fr.power[k] = p;
@@ -289,6 +294,10 @@ constexpr bool fast_tables_hold()
         const t_fastradix &fr = fast_radixes.of[radix];
         // powers up to modulus and r^(most + 1) are there for the limbs
         if (fr.power[fr.per_limb] != fr.modulus || fr.power[fr.most + 1] == 0)
+            return false;
+        if (fr.per_inverse * (uint64_t)fr.per_limb - ((uint64_t)1 << 32) >= (uint64_t)fr.per_limb)
+            return false;
+        if (fr.jlo <= -32 * fr.per_limb + fr.per_limb)
             return false;
         for (int32_t j = fr.jlo; j <= fr.jhi; j++) {
             const t_pow128 &c = fast_pows.c[fr.offset + j - fr.jlo];
@@ -454,18 +463,28 @@ inline void fast_place(t_limbnum *x, const t_fastradix &fr, uint64_t q, int32_t 
     ptrdiff_t units)
 {
     int32_t per = fr.per_limb;
-    // ceil(j / per) for j >= -32 * per; j >= jlo > -200 >= -32 * 5
-    int32_t f = (j + per - 1 + 32 * per) / per - 32;
+    // ceil(j / per) for j >= -32 * per (j >= jlo > -160 = -32 * 5): the
+    // biased numerator lies in [0, 2^11), where the reciprocal's excess
+    // (below per / 2^32, see per_inverse) changes no quotient.
+    uint32_t biased = (uint32_t)(j + per - 1 + 32 * per);
+    int32_t f = (int32_t)(((uint64_t)biased * fr.per_inverse) >> 32) - 32;
     int32_t t = f * per - j;
     ptrdiff_t d = units + f;
     uint64_t below = fr.power[per - t];
-    x->limbs[d] = (uint32_t)(q % below * fr.power[t]);
+    uint64_t high;
+    uint32_t low;
+    if (q <= UINT32_MAX) {   // the 32-bit division, where it does
+        high = (uint32_t)q / (uint32_t)below;
+        low = (uint32_t)q - (uint32_t)high * (uint32_t)below;
+    } else {
+        high = q / below;
+        low = (uint32_t)(q - high * below);
+    }
+    x->limbs[d] = low * (uint32_t)fr.power[t];
     x->end = d + 1;
-    q /= below;
-    while (q != 0) {
+    for (q = high; q != 0; q /= fr.modulus) {
         d--;
         x->limbs[d] = (uint32_t)(q % fr.modulus);
-        q /= fr.modulus;
     }
     // A number below 1 leaves zero limbs from units up to its first one.
     for (ptrdiff_t k = units; k < d; k++)
