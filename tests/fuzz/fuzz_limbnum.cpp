@@ -17,7 +17,9 @@
 //   side that a directed rounding asks for (up to long double's error);
 // - come out the same on a second call into a dirty buffer, made with the
 //   host's SSE flush-to-zero and denormals-are-zero flags on and the x87
-//   precision control at 53 bits.
+//   precision control at 53 bits;
+// - be the text of the exact path alone (expansion and rounding without the
+//   fast path), written by the same writer.
 // A violation prints the input and the text, and aborts.
 #include "fuzz_input.h"
 #include "fpenv.h"
@@ -73,6 +75,17 @@ int32_t convert(const t_fuzzinput &in, char *text, bool host_env)
     _mm_setcsr(csr);
     fesetround(FE_TONEAREST);
     return len;
+}
+
+// The exact path alone, in the input's rounding direction, for a finite float.
+int32_t convert_exact(const t_fuzzinput &in, char *text)
+{
+    static t_limbnum x;
+    fesetround(fe_of[in.direction & 3]);
+    limbnum_convert_exact(&x, std::bit_cast<float>(in.bits), in.radix, in.precision,
+        style_of(in));
+    fesetround(FE_TONEAREST);
+    return limbnum_write(&x, in.precision, in.ebase, style_of(in), text);
 }
 
 // Digit value of c in the alphabet, -1 for any other character.
@@ -271,5 +284,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int32_t len2 = convert(in, again, true);
     if (len2 != len || strcmp(text, again) != 0)
         fail(in, again, "second call, under the host's floating-point flags, differs from the first");
+    if ((in.bits & 0x7f800000) != 0x7f800000) {
+        char exact[LIMBNUM_TEXT_SIZE];
+        int32_t len3 = convert_exact(in, exact);
+        if (len3 != len || strcmp(text, exact) != 0)
+            fail(in, exact, "the conversion differs from the exact path's text (shown)");
+    }
     return 0;
 }
