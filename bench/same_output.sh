@@ -11,9 +11,14 @@ rev=${1:-HEAD}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/ref" "$tmp/cur"
-for f in limbnum.h limbnum.cpp; do
-  git show "$rev:src/$f" >"$tmp/ref/$f"
-  cp "src/$f" "$tmp/cur/$f"
+for f in limbnum.h limbnum.cpp fastpath.h fastpath.cpp; do
+  # the fast path's files exist from its first revision on
+  if git cat-file -e "$rev:src/$f" 2>/dev/null; then
+    git show "$rev:src/$f" >"$tmp/ref/$f"
+  fi
+  if [ -e "src/$f" ]; then
+    cp "src/$f" "$tmp/cur/$f"
+  fi
 done
 # Two headers of equal content would be one to #pragma once: tell them apart.
 echo "// reference" >>"$tmp/ref/limbnum.h"
