@@ -5,7 +5,7 @@
 // fraction. The table below holds each radix^j as c * 2^k with c a 128-bit
 // integer, truncated; sig * c is formed exactly in 152 bits, and the
 // integer part and the first 64 bits of the fraction are read off it with
-// an error below one unit of the 64th fraction bit. The rounding is decided
+// an error below two units of the 64th fraction bit. The rounding is decided
 // only when the fraction lies clear of the boundary by a margin that also
 // covers the exact path's own truncation (see fast_decide).
 #include "fastpath.h"
@@ -103,8 +103,8 @@ constexpr uint32_t big_get32(const t_big &b, int32_t pos)
 // exactly when `exact` is set. For j >= 0, c is the top 128 bits of the
 // integer r^j. For j < 0, c is the top 128 bits of floor(2^480 / r^-j),
 // made by -j exact divisions by r (floor(floor(a / r) / r) = floor(a / r^2));
-// r^-j <= r^(lead_max + 2) < 2^128 * 64^2, so 2^480 / r^-j >= 2^340, and 128 bits are there to
-// take. In both cases the value cut to 128 bits is an integer X with
+// r^-j <= r^(lead_max + 2) < 2^128 * 64^2, so 2^480 / r^-j >= 2^340, and
+// 128 bits are there to take. In both cases the value cut to 128 bits is an integer X with
 // c * 2^s <= X < (c + 1) * 2^s and the true power lies in [X, X + 1) (times
 // the scale), which gives 0 <= delta < 1.
 
@@ -387,25 +387,31 @@ inline bool fast_scale(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, in
 //
 // The margin. The fraction read here is below the true one by less than
 // 2 / 2^64 (fast_scale). The exact path, which decides ties and near ties,
-// works on a number that its halving may have cut below the true value: it
-// keeps need limbs, at least P + 21 digits after the leading one, and each
-// of its at most 2 * 149 / 5 cuts loses less than one unit of its last limb,
-// relative to the number then, which later halvings scale with the number.
-// So its dropped part is below the true one by less than
-// 60 * radix^-21 <= 60 * 3^-21 < 2^-27 units of the last kept digit.
+// works on a number that its halving may have cut below the true value. It
+// keeps need limbs, at least p + 21 digits after the leading one (p the
+// precision setting, P = max(p, 1)), so one cut loses less than
+// radix^-(p + 21) of the number then; later halvings scale the loss with
+// the number, so it stays below radix^(P - p - 21) <= radix^-20 units of the
+// last kept digit. Each halving step, of at least per_limb bits over at most
+// 149 + 31, cuts at most twice. A power of two never cuts (its digits are the
+// float's bits); of the other radixes, radix 3 (per_limb 20) loses most:
+// 2 * 9 cuts * 3^-20 < 2^-27 units, radix 5 already less than 2^-40.
 // MARGIN = 2^44 / 2^64 = 2^-20 units covers both with room to spare: outside
 // it, the exact path's dropped part lies on the same side of the boundary.
 //
 // To nearest, the boundary is half a unit; an exact tie, and all the near
 // ties the odd-radix rule and the cut expansion decide, lie inside the
-// margin. Only the exact ties of an even radix are decided here. In the directed modes the boundary is zero (and one, where the
-// true value may reach the next integer): a dropped part is known to be
-// exactly zero only when the power was exact and no fraction bit is set.
-// In that case |x| * r^j is an integer: in an odd radix only an integer x
-// gives one (2^-a * r^j is never an integer), and its expansion has no
-// halving cut; in an even radix the digits of x end at or before j, and the
-// expansion, whose intermediate numbers x * 2^t end no later than x and
-// reach no higher digit than x rounded up, holds them all without a cut.
+// margin. Only the exact ties of an even radix are decided here. In the
+// directed modes the boundary is zero (and one, where the true value may
+// reach the next integer): a dropped part is known to be exactly zero only
+// when the power was exact and no fraction bit is set. In that case
+// |x| * r^j is an integer: in an odd radix only an integer x gives one
+// (2^-a * r^j is never an integer), and its expansion has no halving cut.
+// In an even radix r = 2^a * (odd), the digits of x end at or before j, at
+// most P + 1 of them; each halving step adds at most 1/a fraction digits
+// and lowers the leading digit by log_r 2 <= 1/a places, so no number x * 2^t
+// on the way spans more digits than x (give or take one), and need limbs
+// hold them all without a cut.
 constexpr uint64_t MARGIN = (uint64_t)1 << 44;
 constexpr uint64_t HALF = (uint64_t)1 << 63;
 
