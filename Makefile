@@ -1,28 +1,32 @@
 # numora's front door.
-#   make demo     build, then run the main job
+#   make demo     build the Linux plug-in alone (preset linux-plugin),
+#                 then run the main job; installs only what that needs
 #   make test     install what is missing, build and run every test under
-#                 every preset
+#                 every preset: Linux x86-64 (plain and sanitized), arm64
+#                 and armv7 under qemu-user, Windows i686 and x86-64
+#                 under Wine
 #   make bench    build, then run the formatter's and the Pd-level
 #                 benchmarks and print their table
 #   make package  build both deliverables and write the deken package
 #                 into build/package/dist
-PRESETS ?= linux linux-asan windows
+PRESETS ?= linux linux-asan linux-arm64 linux-armv7 windows windows-x64
 
 .PHONY: all deps build demo test bench package clean
 
 all: build
 
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh test
 
 build: deps
 	cmake --preset linux
 	cmake --build --preset linux
 
-demo: deps
-	cmake --preset linux
-	cmake --build --preset linux --target numora
-	@bash tools/demo.sh
+demo:
+	@bash tools/install-deps.sh demo
+	cmake --preset linux-plugin
+	cmake --build --preset linux-plugin --target numora
+	@bash tools/demo.sh build/linux-plugin/src
 
 test: deps
 	@set -e; for p in $(PRESETS); do \

@@ -5,7 +5,9 @@
 //              (expansion, rounding, writing; exponent radix = radix);
 //   snprintf   "%.*g" on the float widened to double;
 //   to_chars   std::to_chars(first, last, f, chars_format::general, p);
-//   mpfr       mpfr_get_str() with p digits in base 16 and 62, no layout.
+//   mpfr       mpfr_get_str() with p digits in base 16 and 62, no layout;
+//   template   limbnum_template_text() with "%g" (the object's default, which
+//              takes limbnum_text's path), "%e" and "%f".
 //
 // The program prints one table of medians with ratios to snprintf, the
 // share of conversions that the fast path leaves to the exact expansion on
@@ -17,6 +19,7 @@
 //   --numora_quick      one repetition, short runs (a smoke test)
 #include "inputs.h"
 #include "limbnum.h"
+#include "template.h"
 
 #include <benchmark/benchmark.h>
 #include <mpfr.h>
@@ -34,6 +37,9 @@ static std::vector<float> sets[SET_COUNT];
 static const int32_t precisions[] = {1, 6, 17, 40};
 static const int32_t main_radixes[] = {2, 3, 10, 16, 36, 62, 64};
 static const int32_t mpfr_bases[] = {16, 62};
+static const char template_conversions[] = {'g', 'e', 'f'};
+static const int32_t template_precisions[] = {6, 17};
+static t_limbtemplate templates[3];
 
 // ---------------------------------------------------------------------------
 // The measured loops: one conversion per iteration, cycling through a set.
@@ -76,6 +82,19 @@ static void bm_to_chars(benchmark::State &state, const float *in, int32_t p)
     }
 }
 
+static void bm_template(benchmark::State &state, const float *in, const t_limbtemplate *t,
+    int32_t radix, int32_t p)
+{
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
+    size_t k = 0;
+    for (auto _ : state) {
+        limbnum_template_text(text, t, in[k], radix, p, radix, limbnum_native_style);
+        benchmark::DoNotOptimize(text);
+        benchmark::ClobberMemory();
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+}
+
 // The float is set into a 24-bit number (exact) and its p digits taken in
 // the base, rounded to nearest, into a buffer of ours.
 static void bm_mpfr(benchmark::State &state, const float *in, int32_t base, int32_t p)
@@ -110,8 +129,22 @@ static std::string bench_name(const char *what, int s, int32_t p, const char *ta
     return name;
 }
 
+static std::string template_name(char conversion, int32_t p, int32_t r)
+{
+    return std::string("template/typical/p") + std::to_string(p) + "/" + conversion + "/r" +
+        std::to_string(r);
+}
+
 static void register_all()
 {
+    for (size_t c = 0; c < 3; c++) {
+        char conversion[3] = {'%', template_conversions[c], '\0'};
+        limbtemplate_parse(&templates[c], conversion);
+        for (int32_t p : template_precisions)
+            for (int32_t r : main_radixes)
+                benchmark::RegisterBenchmark(template_name(template_conversions[c], p, r).c_str(),
+                    bm_template, sets[SET_TYPICAL].data(), &templates[c], r, p);
+    }
     for (int s = 0; s < SET_COUNT; s++) {
         const float *in = sets[s].data();
         for (int32_t p : precisions) {
@@ -226,6 +259,24 @@ static void print_formatter_table()
             printf("  r%-2d %6.1f %4.2fx%s", r, t, ref > 0 ? t / ref : 0.0,
                 (r - 1) % 6 == 0 ? "\n" : "");
         }
+        printf("\n");
+    }
+}
+
+static void print_template_table()
+{
+    printf("\ntemplates, typical floats: ns per conversion, median; beside each the ratio to "
+           "numora's limbnum_text in the same radix and precision\n%-10s", "");
+    for (int32_t p : template_precisions)
+        for (char c : template_conversions)
+            printf("  %14s", ("%." + std::to_string(p) + c).c_str());
+    printf("\n");
+    for (int32_t r : main_radixes) {
+        printf("radix %-4d", r);
+        for (int32_t p : template_precisions)
+            for (char c : template_conversions)
+                print_cell(ns(template_name(c, p, r)),
+                    ns(bench_name("numora", SET_TYPICAL, p, "r", r)));
         printf("\n");
     }
 }
@@ -441,6 +492,7 @@ int main(int argc, char **argv)
         pd_rows = read_pd(pd.c_str());
     printf("\n");
     print_formatter_table();
+    print_template_table();
     if (!pd_rows.empty())
         print_pd_table(pd_rows);
     print_fallbacks();

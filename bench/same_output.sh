@@ -11,18 +11,17 @@ rev=${1:-HEAD}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/ref" "$tmp/cur"
-for f in limbnum.h limbnum.cpp fastpath.h fastpath.cpp; do
-  # the fast path's files exist from its first revision on
+# The formatter's sources; a revision from before fpenv.h or the fast path
+# has none of those files.
+for f in limbnum.h limbnum.cpp fpenv.h fastpath.h fastpath.cpp; do
   if git cat-file -e "$rev:src/$f" 2>/dev/null; then
     git show "$rev:src/$f" >"$tmp/ref/$f"
   fi
-  if [ -e "src/$f" ]; then
-    cp "src/$f" "$tmp/cur/$f"
-  fi
+  [ -f "src/$f" ] && cp "src/$f" "$tmp/cur/$f"
 done
 # Two headers of equal content would be one to #pragma once: tell them apart.
-echo "// reference" >>"$tmp/ref/limbnum.h"
-echo "// under test" >>"$tmp/cur/limbnum.h"
+for h in "$tmp"/ref/*.h; do echo "// reference" >>"$h"; done
+for h in "$tmp"/cur/*.h; do echo "// under test" >>"$h"; done
 g++ -std=c++20 -O2 -pthread -DLIMBNUM_CHECKED=1 -w -I "$tmp" bench/same_output.cpp -o "$tmp/same_output"
 echo "same_output: the working tree's formatter against $rev ($(git rev-parse --short "$rev"))"
 "$tmp/same_output"

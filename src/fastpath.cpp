@@ -415,9 +415,9 @@ inline bool fast_scale(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, in
 constexpr uint64_t MARGIN = (uint64_t)1 << 44;
 constexpr uint64_t HALF = (uint64_t)1 << 63;
 
-inline int fast_decide(const t_scaled &v, int32_t radix, t_direction dir, int negative)
+inline int fast_decide(const t_scaled &v, int32_t radix, t_fpdirection dir, int negative)
 {
-    if (dir == TO_NEAREST) {
+    if (dir == FPENV_TO_NEAREST) {
         if (v.f - (HALF - MARGIN) <= 2 * MARGIN) {
             // An exact tie in an even radix goes to the even digit, whose
             // parity is that of q; the exact path holds the digits of such a
@@ -432,9 +432,9 @@ inline int fast_decide(const t_scaled &v, int32_t radix, t_direction dir, int ne
         return 0;
     if (v.f < MARGIN || v.f > UINT64_MAX - MARGIN)
         return -1;
-    if (dir == UPWARD)
+    if (dir == FPENV_UPWARD)
         return !negative;
-    if (dir == DOWNWARD)
+    if (dir == FPENV_DOWNWARD)
         return negative;
     return 0;
 }
@@ -447,7 +447,7 @@ int32_t limbnum_fast_precision(int32_t radix)
 }
 
 bool limbnum_fast_digits(uint64_t *q, uint32_t sig, int32_t exp2, int32_t radix, int32_t j,
-    t_direction dir, int negative)
+    t_fpdirection dir, int negative)
 {
     t_scaled v;
     if (!fast_scale(&v, sig, exp2, radix, j) || v.q == 0)
@@ -501,7 +501,7 @@ inline void fast_place(t_limbnum *x, const t_fastradix &fr, uint64_t q, int32_t 
 
 } // namespace
 
-bool limbnum_fast_g(t_limbnum *x, float f, int32_t radix, int32_t P, t_direction dir)
+bool limbnum_fast_g(t_limbnum *x, float f, int32_t radix, int32_t P, t_fpdirection dir)
 {
     const t_fastradix &fr = fast_radixes.of[radix];
     if (P > fr.most)

@@ -8,13 +8,10 @@
 // point, no libm, no allocation.
 #pragma once
 
+#include "fpenv.h"
 #include "limbnum.h"
 
 #include <cstdint>
-
-// The rounding directions in the encoding of the x87 rounding-control field,
-// which is what the C library reports as the thread's direction on x86.
-enum t_direction { TO_NEAREST = 0, DOWNWARD = 1, UPWARD = 2, TOWARD_ZERO = 3 };
 
 // The highest count of significant digits the g layout's fast path takes
 // in radix r (2..64): 17, or less where r^(P+1) would not fit in 64 bits
@@ -31,7 +28,7 @@ int32_t limbnum_fast_precision(int32_t radix);
 // may be exactly zero in a directed mode), or when |x| * radix^j does not
 // lie in [1, 2^64) or j is outside the power table.
 bool limbnum_fast_digits(uint64_t *q, uint32_t sig, int32_t exp2, int32_t radix, int32_t j,
-    t_direction dir, int negative);
+    t_fpdirection dir, int negative);
 
 // The g layout's fast path: the limb number of the finite float f in radix
 // (clamped, 2..64) rounded to P (1..) significant digits in direction dir,
@@ -39,4 +36,4 @@ bool limbnum_fast_digits(uint64_t *q, uint32_t sig, int32_t exp2, int32_t radix,
 // its sign in either style), up to zero limbs at its
 // end, which limbnum_write drops. Returns false, leaving x unspecified,
 // when it cannot decide; the caller then runs the exact path.
-bool limbnum_fast_g(t_limbnum *x, float f, int32_t radix, int32_t P, t_direction dir);
+bool limbnum_fast_g(t_limbnum *x, float f, int32_t radix, int32_t P, t_fpdirection dir);

@@ -2,6 +2,8 @@
 #include "limbnum.h"
 #include "fastpath.h"
 
+#include "fpenv.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -336,7 +338,8 @@ static t_dropped limbnum_odd_middle(const t_limbnum *x, ptrdiff_t d)
     return DROPPED_BELOW_HALF;
 }
 
-static t_dropped limbnum_dropped(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint32_t dropped)
+static inline __attribute__((always_inline)) t_dropped limbnum_dropped(const t_limbnum *x,
+    ptrdiff_t d, uint32_t i, uint32_t dropped)
 {
     uint32_t half = i / 2;
     if (dropped != half)
@@ -346,28 +349,20 @@ static t_dropped limbnum_dropped(const t_limbnum *x, ptrdiff_t d, uint32_t i, ui
     return d + 1 == x->end ? DROPPED_HALF : DROPPED_ABOVE_HALF;
 }
 
-// The x87 rounding-control field, which is what the C library reports as
-// the thread's rounding direction on x86. Reading it rather than adding in
-// the x87 unit keeps the decision free of the precision-control setting.
-
-static t_direction limbnum_direction()
+// The thread's rounding direction, read from the register field that the
+// C library reports it in. Reading it rather than probing with an addition
+// keeps the decision free of the x87 precision-control setting.
+static inline __attribute__((always_inline)) bool limbnum_rounds_up(const t_limbnum *x,
+    ptrdiff_t d, uint32_t i, uint32_t q, uint32_t dropped)
 {
-    uint16_t cw;
-    __asm__ volatile("fnstcw %0" : "=m"(cw));
-    return (t_direction)((cw >> 10) & 3);
-}
-
-static bool limbnum_rounds_up(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint32_t q,
-    uint32_t dropped)
-{
-    switch (limbnum_direction()) {
-    case UPWARD:
+    switch (fpenv_direction()) {
+    case FPENV_UPWARD:
         return !x->negative;
-    case DOWNWARD:
+    case FPENV_DOWNWARD:
         return x->negative;
-    case TOWARD_ZERO:
+    case FPENV_TOWARD_ZERO:
         return false;
-    case TO_NEAREST:
+    case FPENV_TO_NEAREST:
         break;
     }
     t_dropped part = limbnum_dropped(x, d, i, dropped);
@@ -377,23 +372,63 @@ static bool limbnum_rounds_up(const t_limbnum *x, ptrdiff_t d, uint32_t i, uint3
     return odd;
 }
 
-void limbnum_round(t_limbnum *x, int32_t precision)
+// The zero the expansion makes, with the number's sign kept.
+static void limbnum_make_zero(t_limbnum *x)
+{
+    x->first = x->units;
+    x->end = x->units + 1;
+    x->limbs[x->units] = 0;
+    x->lead = 0;
+}
+
+// The cut after the j-th digit after the radix point. AnyPlace admits a cut
+// left of the leading digit (limbnum_round_at); limbnum_round's cut always
+// keeps the leading digit, and its copy leaves those cases out.
+template <bool AnyPlace>
+static inline __attribute__((always_inline)) void limbnum_cut(t_limbnum *x, int64_t j)
 {
     int32_t per = x->per_limb;
-    int64_t j = (int64_t)limbnum_digits_precision(precision) - x->lead - 1;
     int64_t held = (int64_t)per * (x->end - x->units - 1);
     if (j >= held)
         return;
+    LIMBNUM_CHECK(AnyPlace ? j >= 0 || j >= -(int64_t)x->lead - 1 : j >= -(int64_t)x->lead - 1);
 
-    // Floor division of j by per_limb, with j >= -127 (lead <= 127) and
-    // j < held <= 37 * 31: biased is below 2^20.
+    // Floor division of j by per_limb, with j >= -128 (lead <= 127, or
+    // j >= 0) and j < held <= 37 * 31: biased is below 2^20.
     uint32_t biased = (uint32_t)(j + (int64_t)per * 16384);
     uint32_t quotient = (uint32_t)(((uint64_t)biased * radix_table.of[x->radix].per_inverse) >> 32);
     ptrdiff_t d = x->units + ((ptrdiff_t)quotient - 16384) + 1;
     int32_t rem = (int32_t)(biased - quotient * (uint32_t)per);
-    LIMBNUM_CHECK(x->first <= d && d < x->end);
-
+    LIMBNUM_CHECK(d < x->end);
+    LIMBNUM_CHECK(AnyPlace || x->first <= d);
     uint32_t i = radix_table.of[x->radix].power[per - rem];
+
+    // A cut a whole limb or more left of the leading limb (only right of the
+    // point: radix 10, 0.001 at one digit after the point): the number lies
+    // below a radix-th of the unit and so below half. It becomes zero, or
+    // one unit of the last kept place, held in the zero limb d (rounding up
+    // at a limb boundary carries into limb d - 1, which is 0 too).
+    if (AnyPlace && d < x->first) {
+        LIMBNUM_CHECK(d > x->units);
+        // The kept part is 0 and the dropped part below half, not 0: only
+        // a direction away from zero rounds up.
+        if (!limbnum_rounds_up(x, d, i, 0, 0)) {
+            limbnum_make_zero(x);
+            return;
+        }
+        if (i == x->modulus) {
+            x->limbs[d] = 0;
+            d--;
+            x->limbs[d] = 1;
+        } else {
+            x->limbs[d] = i;
+        }
+        x->first = d;
+        x->end = d + 1;
+        x->lead = limbnum_lead(x);
+        return;
+    }
+
     uint32_t dropped = x->limbs[d] % i;
     uint32_t q = x->limbs[d] / i;
     if (dropped == 0 && d + 1 == x->end)
@@ -402,8 +437,9 @@ void limbnum_round(t_limbnum *x, int32_t precision)
     // Keep, or round up by one unit of the last kept digit, on one path (the
     // decision is data, not a branch). limbs[d] - dropped is a multiple of i
     // below modulus: the sum is at most modulus, which fits in 32 bits. A kept
-    // number keeps its leading digit, since the cut lies after it, and so its
-    // lead; a carry can give it a new one.
+    // number keeps its leading digit when the cut lies after it, and so its
+    // lead; a carry can give it a new one. A cut left of the leading digit
+    // inside limb d keeps q = 0 and drops less than a radix-th of i.
     uint32_t up = limbnum_rounds_up(x, d, i, q, dropped);
     x->limbs[d] = x->limbs[d] - dropped + (i & -up);
     while (x->limbs[d] > x->modulus - 1) {
@@ -416,8 +452,23 @@ void limbnum_round(t_limbnum *x, int32_t precision)
         x->limbs[d]++;
     }
     LIMBNUM_CHECK(x->first >= 0);
+    if (AnyPlace && x->limbs[x->first] == 0) {
+        // Everything was dropped and nothing kept.
+        limbnum_make_zero(x);
+        return;
+    }
     x->lead = limbnum_lead(x);
     x->end = d + 1;
+}
+
+void limbnum_round_at(t_limbnum *x, int64_t j)
+{
+    limbnum_cut<true>(x, j);
+}
+
+void limbnum_round(t_limbnum *x, int32_t precision)
+{
+    limbnum_cut<false>(x, (int64_t)limbnum_digits_precision(precision) - x->lead - 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -481,6 +532,16 @@ static constexpr std::array<t_digitops, sizeof...(K)> limbnum_ops_make(std::inde
 // The digit operations of radix r are digit_ops[r - 2], r = 2..64.
 static constexpr std::array<t_digitops, 63> digit_ops =
     limbnum_ops_make(std::make_index_sequence<63>());
+
+char *limbnum_put_limb(char *out, int32_t r, uint32_t v, int32_t total, int32_t n)
+{
+    return digit_ops[r - 2].put(out, v, total, n);
+}
+
+int32_t limbnum_limb_digits(int32_t r, uint32_t v)
+{
+    return 1 + limbnum_powers_upto(&radix_table.of[r], v);
+}
 
 // ---------------------------------------------------------------------------
 // Writing.
@@ -642,7 +703,7 @@ void limbnum_convert_exact(t_limbnum *x, float f, int32_t r, int32_t precision,
 bool limbnum_convert(t_limbnum *x, float f, int32_t r, int32_t precision, t_limbstyle style)
 {
     if (limbnum_fast_g(x, f, limbnum_clamp_radix(r), limbnum_digits_precision(precision),
-            limbnum_direction()))
+            fpenv_direction()))
         return true;
     limbnum_convert_exact(x, f, r, precision, style);
     return false;

@@ -156,6 +156,14 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
 // Precondition: x as limbnum_expand left it.
 void limbnum_round(t_limbnum *x, int32_t precision);
 
+// Cuts after the j-th digit after the radix point (j < 0: the -j-th digit
+// left of it) and rounds there, with limbnum_round's decision; limbnum_round
+// is this with j = P - lead - 1. The cut may lie left of the number's first
+// digit when j >= 0: radix 10, 0.001 at j = 1 becomes 0 (its sign kept), or
+// 0.1 when the direction rounds up. A zero result is the expansion's zero.
+// Precondition: x as limbnum_expand left it, j >= 0 or j >= -lead - 1.
+void limbnum_round_at(t_limbnum *x, int64_t j);
+
 // Writes the text into text, which holds LIMBNUM_TEXT_SIZE chars, NUL
 // terminated, and returns its length. Lowers x->end past trailing zero
 // limbs and changes nothing else.
@@ -172,6 +180,16 @@ void limbnum_convert_exact(t_limbnum *x, float f, int32_t r, int32_t precision,
 // the end, which limbnum_write drops. Returns true when the fast path
 // answered. Precondition: f is finite.
 bool limbnum_convert(t_limbnum *x, float f, int32_t r, int32_t precision, t_limbstyle style);
+// Digits of one limb value, for writers of other layouts. The first n of
+// the `total` lowest digits of v in radix r (2..64), most significant first,
+// "0"-filled in front: v / r^(total - n) in exactly n digits; returns the end.
+// Radix 10, v = 1234500, total 9, n 4 -> "0012". Precondition:
+// 0 <= total - n <= per_limb(r), n >= 0.
+char *limbnum_put_limb(char *out, int32_t r, uint32_t v, int32_t total, int32_t n);
+
+// The number of digits of v in radix r (2..64), 1 for 0. Precondition:
+// v < limbnum_modulus(r).
+int32_t limbnum_limb_digits(int32_t r, uint32_t v);
 
 // The whole conversion as the object makes it: "1.#INF" or "-1.#INF" by the
 // sign bit for an infinity or a NaN, else expand, round and write. The

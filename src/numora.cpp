@@ -1,9 +1,12 @@
 // numora: a Pd object that writes every float it receives as a symbol, in
 // any radix from 2 to 64. Settings are stored as they arrive; the formatter
-// makes them usable at each conversion.
+// makes them usable at each conversion. The format template is the one
+// setting checked when it arrives: a bad one is refused with an error on
+// Pd's console and changes nothing.
 #include "m_pd.h"
 
 #include "limbnum.h"
+#include "template.h"
 
 #include <bit>
 
@@ -20,6 +23,8 @@ typedef struct _numora {
     t_float base;        // digit radix, as received
     int32_t precision;   // significant digits, truncated
     int32_t ebase;       // exponent radix, truncated
+    t_limbtemplate format;   // the layout, parsed; "%g" by default
+    bool plain;              // format is "%g", limbnum_text's layout
 } t_numora;
 
 // A creation argument of 0, -0 or NaN selects the defaults; the test is on
@@ -43,17 +48,34 @@ static void *numora_new(t_floatarg f)
         x->ebase = 16;
     }
     x->precision = 6;
+    limbtemplate_default(&x->format);
+    x->plain = true;
     return x;
 }
 
-// The conversion's limb number lives in limbnum_text's own frame, which has
-// returned before the symbol is sent: a patch that feeds the output back
-// into this object nests only the text on the stack.
+// The symbol for f under the object's settings. The text (up to
+// LIMBNUM_TEMPLATE_TEXT_SIZE chars) and the conversion's limb number live in
+// this call and the ones it makes, which have all returned before
+// numora_float sends: a patch that feeds the output back into the object
+// nests only numora_float's small frame on the stack, down to Pd's
+// recursion limit, even on a thread with 1 MB of stack.
+[[gnu::noinline]] static t_symbol *numora_symbol(const t_numora *x, t_floatarg f)
+{
+    int32_t r = limbnum_trunc(x->base);
+    if (x->plain) {
+        char text[LIMBNUM_TEXT_SIZE];
+        limbnum_text(text, f, r, x->precision, x->ebase, limbnum_native_style);
+        return gensym(text);
+    }
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
+    limbnum_template_text(text, &x->format, f, r, x->precision, x->ebase, limbnum_native_style);
+    return gensym(text);
+}
+
 static void numora_float(t_numora *x, t_floatarg f)
 {
-    char text[LIMBNUM_TEXT_SIZE];
-    limbnum_text(text, f, limbnum_trunc(x->base), x->precision, x->ebase, limbnum_native_style);
-    outlet_symbol(x->x_obj.te_outlet, gensym(text));
+    t_symbol *s = numora_symbol(x, f);
+    outlet_symbol(x->x_obj.te_outlet, s);
 }
 
 static void numora_precision(t_numora *x, t_floatarg f)
@@ -77,6 +99,28 @@ static void numora_be(t_numora *x, t_floatarg f)
     x->ebase = limbnum_trunc(f);
 }
 
+// "format TEMPLATE". Registered with A_DEFSYMBOL: "format" alone arrives as
+// the empty symbol and restores "%g"; a float, or an unfilled $1, meets Pd's
+// own argument error and never arrives here. A template with a precision
+// sets the precision, as "p" does.
+static void numora_format(t_numora *x, t_symbol *s)
+{
+    if (s->s_name[0] == '\0') {
+        limbtemplate_default(&x->format);
+        x->plain = true;
+        return;
+    }
+    if (!limbtemplate_parse(&x->format, s->s_name)) {
+        pd_error(x, "numora: bad format template '%s' (want text around one %%g, %%e or %%f)",
+            s->s_name);
+        return;
+    }
+    x->plain = limbtemplate_is_default(&x->format);
+    int32_t precision = limbtemplate_precision(&x->format);
+    if (precision >= 0)
+        x->precision = precision;
+}
+
 extern "C" NUMORA_EXPORT void numora_setup(void)
 {
     numora_class = class_new(gensym("numora"), (t_newmethod)numora_new, 0, sizeof(t_numora),
@@ -86,4 +130,5 @@ extern "C" NUMORA_EXPORT void numora_setup(void)
     class_addmethod(numora_class, (t_method)numora_base, gensym("b"), A_FLOAT, A_NULL);
     class_addmethod(numora_class, (t_method)numora_ebase, gensym("e"), A_FLOAT, A_NULL);
     class_addmethod(numora_class, (t_method)numora_be, gensym("be"), A_FLOAT, A_NULL);
+    class_addmethod(numora_class, (t_method)numora_format, gensym("format"), A_DEFSYMBOL, A_NULL);
 }

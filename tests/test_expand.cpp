@@ -59,7 +59,8 @@ class Expansion : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Expansion, WorkedExamplesGiveTheirLimbsAndIndices)
 {
-    t_mxcsr_scope flags(GetParam());
+    t_fpenv_scope saved;
+    fpenv_set_flush_to_zero(GetParam());
     for (const t_expandcase &c : expand_cases) {
         SCOPED_TRACE(c.what);
         t_limbnum x;
@@ -77,7 +78,8 @@ TEST_P(Expansion, WorkedExamplesGiveTheirLimbsAndIndices)
 
 TEST_P(Expansion, SignOfNegativesAndOfNegativeZeroByStyle)
 {
-    t_mxcsr_scope flags(GetParam());
+    t_fpenv_scope saved;
+    fpenv_set_flush_to_zero(GetParam());
     struct {
         float value;
         t_limbstyle style;
@@ -106,7 +108,7 @@ TEST_P(Expansion, SignOfNegativesAndOfNegativeZeroByStyle)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SseFlags, Expansion, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(FlushToZero, Expansion, ::testing::Values(false, true),
     [](const auto &p) { return p.param ? std::string("FtzDaz") : std::string("Ieee"); });
 
 TEST(RadixParameters, MatchTheirDefinitionsAndClampTheRadix)

@@ -17,11 +17,10 @@
 
 namespace {
 
-const int fe_modes[4] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};   // t_direction order
-
+// The thread's rounding direction for one scope.
 struct t_round_scope {
-    explicit t_round_scope(int mode) { fesetround(mode); }
-    ~t_round_scope() { fesetround(FE_TONEAREST); }
+    t_fpenv_scope saved;
+    explicit t_round_scope(t_fpdirection d) { fpenv_set_direction(d); }
 };
 
 // The number as limbnum_write reads it, with zero limbs at the end dropped
@@ -94,8 +93,8 @@ std::vector<float> hard_floats(int32_t radix, int32_t precision)
 
 TEST(FastPath, AgreesWithTheExactPathOnHardFloatsInEveryRadixAndDirection)
 {
-    for (int mode = 0; mode < 4; mode++) {
-        t_round_scope round(fe_modes[mode]);
+    for (const t_fpdirection_info &dir : fpenv_directions) {
+        t_round_scope round(dir.direction);
         for (int32_t radix = 2; radix <= 64; radix++) {
             for (int32_t precision : {1, 2, 6, 9, 17}) {
                 if (precision > limbnum_fast_precision(radix))
@@ -106,7 +105,7 @@ TEST(FastPath, AgreesWithTheExactPathOnHardFloatsInEveryRadixAndDirection)
                     answered += expect_same(f, radix, precision);
                 // The fast path carries the conversion: it answers most of these.
                 EXPECT_GT(answered, floats.size() / 2)
-                    << "radix " << radix << " precision " << precision << " direction " << mode;
+                    << "radix " << radix << " precision " << precision << " direction " << dir.name;
                 if (HasFailure())
                     return;
             }
@@ -117,8 +116,11 @@ TEST(FastPath, AgreesWithTheExactPathOnHardFloatsInEveryRadixAndDirection)
 TEST(FastPath, ResultDoesNotDependOnX87PrecisionOrSseFlags)
 {
     for (bool ftz : {false, true}) {
-        t_mxcsr_scope flags(ftz);
-        t_x87_precision_scope pc(2);
+        t_fpenv_scope saved;
+        fpenv_set_flush_to_zero(ftz);
+#if FPENV_X87
+        fpenv_set_x87_precision(fpenv_x87_double);
+#endif
         for (int32_t radix : {3, 10, 16, 63})
             for (float f : {1e-40f, 0.1f, 2.5f, 123456.7f, 3.4e38f})
                 expect_same(f, radix, 6);
@@ -130,7 +132,7 @@ TEST(FastPath, ResultDoesNotDependOnX87PrecisionOrSseFlags)
 struct t_decision {
     float value;
     int32_t radix, precision;
-    t_direction dir;
+    t_fpdirection dir;
     bool answers;      // the fast path decides
     const char *text;  // the text, where worked by hand (else the exact path's alone)
 };
@@ -138,34 +140,34 @@ struct t_decision {
 const t_decision decisions[] = {
     // Exact ties: an even radix's go to the even digit here, an odd radix's
     // (its own tie rule) to the exact path.
-    {0.25f, 10, 1, TO_NEAREST, true, "0.2"},
-    {2.5f, 10, 1, TO_NEAREST, true, "2"},
-    {3.5f, 10, 1, TO_NEAREST, true, "4"},
-    {0x1.08p0f, 16, 2, TO_NEAREST, true, "1"},
-    {0x1.18p0f, 16, 2, TO_NEAREST, true, "1.2"},
-    {0.5f, 3, 1, TO_NEAREST, false, nullptr},
-    {1.5f, 3, 1, TO_NEAREST, false, nullptr},
+    {0.25f, 10, 1, FPENV_TO_NEAREST, true, "0.2"},
+    {2.5f, 10, 1, FPENV_TO_NEAREST, true, "2"},
+    {3.5f, 10, 1, FPENV_TO_NEAREST, true, "4"},
+    {0x1.08p0f, 16, 2, FPENV_TO_NEAREST, true, "1"},
+    {0x1.18p0f, 16, 2, FPENV_TO_NEAREST, true, "1.2"},
+    {0.5f, 3, 1, FPENV_TO_NEAREST, false, nullptr},
+    {1.5f, 3, 1, FPENV_TO_NEAREST, false, nullptr},
     // A tie behind an inexact power (radix 10^-7): too near to call.
-    {15000000.0f, 10, 1, TO_NEAREST, false, "2e+07"},
+    {15000000.0f, 10, 1, FPENV_TO_NEAREST, false, "2e+07"},
     // Clear of the boundary.
-    {1234.5678f, 10, 6, TO_NEAREST, true, "1234.57"},
-    {0.1f, 10, 6, UPWARD, true, "0.100001"},
-    {0.1f, 10, 6, DOWNWARD, true, "0.1"},
-    {-0.1f, 10, 6, DOWNWARD, true, "-0.100001"},
-    {-0.1f, 10, 6, TOWARD_ZERO, true, "-0.1"},
+    {1234.5678f, 10, 6, FPENV_TO_NEAREST, true, "1234.57"},
+    {0.1f, 10, 6, FPENV_UPWARD, true, "0.100001"},
+    {0.1f, 10, 6, FPENV_DOWNWARD, true, "0.1"},
+    {-0.1f, 10, 6, FPENV_DOWNWARD, true, "-0.100001"},
+    {-0.1f, 10, 6, FPENV_TOWARD_ZERO, true, "-0.1"},
     // Exactly zero behind an exact power: nothing to round in any direction.
-    {1.0f, 10, 6, UPWARD, true, "1"},
-    {-0.75f, 10, 6, DOWNWARD, true, "-0.75"},
-    {1.0f, 3, 6, UPWARD, true, "1"},
+    {1.0f, 10, 6, FPENV_UPWARD, true, "1"},
+    {-0.75f, 10, 6, FPENV_DOWNWARD, true, "-0.75"},
+    {1.0f, 3, 6, FPENV_UPWARD, true, "1"},
     // Exactly zero behind an inexact power (10^-5): left to the exact path.
-    {1e10f, 10, 6, UPWARD, false, "1e+10"},
+    {1e10f, 10, 6, FPENV_UPWARD, false, "1e+10"},
     // Carries into a new leading digit.
-    {999999.5f, 10, 6, TO_NEAREST, true, "1e+06"},
-    {0.99999994f, 10, 6, TO_NEAREST, true, "1"},
-    {0.99999994f, 10, 6, TOWARD_ZERO, true, "0.999999"},
+    {999999.5f, 10, 6, FPENV_TO_NEAREST, true, "1e+06"},
+    {0.99999994f, 10, 6, FPENV_TO_NEAREST, true, "1"},
+    {0.99999994f, 10, 6, FPENV_TOWARD_ZERO, true, "0.999999"},
     // More digits than the fast path takes in that radix.
-    {1234.5678f, 64, 10, TO_NEAREST, false, nullptr},
-    {1234.5678f, 10, 18, TO_NEAREST, false, "1234.5677490234375"},
+    {1234.5678f, 64, 10, FPENV_TO_NEAREST, false, nullptr},
+    {1234.5678f, 10, 18, FPENV_TO_NEAREST, false, "1234.5677490234375"},
 };
 
 TEST(FastPath, DecidesClearAndExactCasesAndLeavesTheRest)
@@ -173,7 +175,7 @@ TEST(FastPath, DecidesClearAndExactCasesAndLeavesTheRest)
     for (const t_decision &c : decisions) {
         SCOPED_TRACE(testing::Message() << c.value << " radix " << c.radix << " precision "
                                         << c.precision << " direction " << c.dir);
-        t_round_scope round(fe_modes[c.dir]);
+        t_round_scope round(c.dir);
         static t_limbnum x;
         EXPECT_EQ(limbnum_fast_g(&x, c.value, c.radix, c.precision, c.dir), c.answers);
         char text[LIMBNUM_TEXT_SIZE];
@@ -190,18 +192,18 @@ TEST(FastPath, DigitsAtAGivenPosition)
 {
     struct {
         int32_t radix, j;
-        t_direction dir;
+        t_fpdirection dir;
         bool answers;
         uint64_t q;
     } cases[] = {
-        {10, 2, TO_NEAREST, true, 123457},
-        {10, 0, TO_NEAREST, true, 1235},
-        {10, -2, TOWARD_ZERO, true, 12},
-        {10, -3, UPWARD, true, 2},
-        {10, 10, TO_NEAREST, true, 12345677490234},
-        {16, 0, TO_NEAREST, true, 0x4d3},
-        {10, -4, TO_NEAREST, false, 0},   // the integer part is 0: outside the domain
-        {10, 400, TO_NEAREST, false, 0},  // outside the table
+        {10, 2, FPENV_TO_NEAREST, true, 123457},
+        {10, 0, FPENV_TO_NEAREST, true, 1235},
+        {10, -2, FPENV_TOWARD_ZERO, true, 12},
+        {10, -3, FPENV_UPWARD, true, 2},
+        {10, 10, FPENV_TO_NEAREST, true, 12345677490234},
+        {16, 0, FPENV_TO_NEAREST, true, 0x4d3},
+        {10, -4, FPENV_TO_NEAREST, false, 0},   // the integer part is 0: outside the domain
+        {10, 400, FPENV_TO_NEAREST, false, 0},  // outside the table
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "radix " << c.radix << " j " << c.j);
@@ -213,9 +215,9 @@ TEST(FastPath, DigitsAtAGivenPosition)
     }
     // 1.5 at the units digit: an even radix's tie to even, an odd radix's left.
     uint64_t q = 0;
-    EXPECT_TRUE(limbnum_fast_digits(&q, 0xc00000, -23, 10, 0, TO_NEAREST, 0));
+    EXPECT_TRUE(limbnum_fast_digits(&q, 0xc00000, -23, 10, 0, FPENV_TO_NEAREST, 0));
     EXPECT_EQ(q, 2u);
-    EXPECT_FALSE(limbnum_fast_digits(&q, 0xc00000, -23, 3, 0, TO_NEAREST, 0));
+    EXPECT_FALSE(limbnum_fast_digits(&q, 0xc00000, -23, 3, 0, FPENV_TO_NEAREST, 0));
 }
 
 TEST(FastPath, PrecisionBoundKeepsEveryDigitInSixtyFourBits)

@@ -17,6 +17,7 @@
 //
 // NUMORA_MPFR_SAMPLE=N takes N random floats per exponent field instead of
 // 1, for a longer run.
+#include "fpenv.h"
 #include "limbnum.h"
 
 #include <gmp.h>
@@ -25,31 +26,27 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace {
 
-// The four rounding directions of the thread and MPFR's matching modes.
-// numora rounds the magnitude, the sign choosing as the direction says;
-// MPFR's directed modes do exactly that on the signed value.
-struct t_direction {
-    int fe;
-    mpfr_rnd_t rnd;
-    const char *name;
-};
-
-const t_direction directions[] = {
-    {FE_TONEAREST, MPFR_RNDN, "nearest"},
-    {FE_UPWARD, MPFR_RNDU, "upward"},
-    {FE_DOWNWARD, MPFR_RNDD, "downward"},
-    {FE_TOWARDZERO, MPFR_RNDZ, "towardzero"},
-};
+// MPFR's mode for each of the thread's rounding directions. numora rounds
+// the magnitude, the sign choosing as the direction says; MPFR's directed
+// modes do exactly that on the signed value.
+mpfr_rnd_t mpfr_mode(t_fpdirection d)
+{
+    switch (d) {
+    case FPENV_UPWARD: return MPFR_RNDU;
+    case FPENV_DOWNWARD: return MPFR_RNDD;
+    case FPENV_TOWARD_ZERO: return MPFR_RNDZ;
+    case FPENV_TO_NEAREST: break;
+    }
+    return MPFR_RNDN;
+}
 
 const char alphabet[] = "0123456789abcdefghijkmnopqrstuvwxyzACDEFGHJKLMNPQRTUVWXYZ?!@#%^&";
 static_assert(sizeof alphabet == 65);
@@ -266,7 +263,7 @@ bool kept_limb_part_odd(const t_exact &x, int radix)
 }
 
 // Rounds the exact split in a direction, on the magnitude.
-t_rounded round_exact(const t_exact &x, int radix, int fe, bool *tie)
+t_rounded round_exact(const t_exact &x, int radix, t_fpdirection fe, bool *tie)
 {
     t_rounded n{x.negative, x.truncated, x.lead};
     *tie = false;
@@ -278,10 +275,10 @@ t_rounded round_exact(const t_exact &x, int radix, int fe, bool *tie)
     bool up = false;
     if (x.inexact) {
         switch (fe) {
-        case FE_UPWARD: up = !x.negative; break;
-        case FE_DOWNWARD: up = x.negative; break;
-        case FE_TOWARDZERO: up = false; break;
-        default:
+        case FPENV_UPWARD: up = !x.negative; break;
+        case FPENV_DOWNWARD: up = x.negative; break;
+        case FPENV_TOWARD_ZERO: up = false; break;
+        case FPENV_TO_NEAREST:
             *tie = x.dropped == 0;
             up = x.dropped > 0 || (*tie && kept_limb_part_odd(x, radix));
         }
@@ -300,40 +297,35 @@ t_rounded round_exact(const t_exact &x, int radix, int fe, bool *tie)
     return n;
 }
 
-// The thread's rounding direction and, when asked, the host's SSE
-// flush-to-zero and denormals-are-zero flags, around the code under test.
-struct t_fpenv_scope {
-    unsigned saved;
-    t_fpenv_scope(int fe, bool ftz_daz) : saved(_mm_getcsr())
+// The thread's rounding direction and, when asked, flush-to-zero as the
+// host runs its thread, around the code under test.
+struct t_conversion_env {
+    t_fpenv_scope saved;
+    t_conversion_env(t_fpdirection fe, bool ftz_daz)
     {
-        fesetround(fe);
-        if (ftz_daz)
-            _mm_setcsr(_mm_getcsr() | 0x8040);
+        fpenv_set_direction(fe);
+        fpenv_set_flush_to_zero(ftz_daz);
     }
-    ~t_fpenv_scope()
-    {
-        _mm_setcsr(saved);
-        fesetround(FE_TONEAREST);
-    }
+    ~t_conversion_env() { fpenv_set_direction(FPENV_TO_NEAREST); }
 };
 
-std::string numora_text(float f, int radix, int P, int ebase, t_limbstyle style, int fe,
-    bool ftz_daz)
+std::string numora_text(float f, int radix, int P, int ebase, t_limbstyle style,
+    t_fpdirection fe, bool ftz_daz)
 {
     char text[LIMBNUM_TEXT_SIZE];
-    t_fpenv_scope env(fe, ftz_daz);
+    t_conversion_env env(fe, ftz_daz);
     limbnum_text(text, f, radix, P, ebase, style);
     return text;
 }
 
 // The same conversion with the expansion made at the largest precision, so
 // that the halving cap cuts nothing, and then rounded and written at P.
-std::string numora_text_uncapped(float f, int radix, int P, int ebase, t_limbstyle style, int fe,
-    bool ftz_daz)
+std::string numora_text_uncapped(float f, int radix, int P, int ebase, t_limbstyle style,
+    t_fpdirection fe, bool ftz_daz)
 {
     char text[LIMBNUM_TEXT_SIZE];
     t_limbnum x;
-    t_fpenv_scope env(fe, ftz_daz);
+    t_conversion_env env(fe, ftz_daz);
     limbnum_expand(&x, f, radix, INT32_MAX, style);
     limbnum_round(&x, P);
     limbnum_write(&x, P, ebase, style, text);
@@ -408,15 +400,15 @@ struct t_tally {
 
 // One comparison; prints the first few failures in full.
 void check(t_tally *t, const std::string &want, float f, int radix, int P, int ebase,
-    t_limbstyle style, const t_direction &dir)
+    t_limbstyle style, const t_fpdirection_info &dir)
 {
     t->cases++;
     bool ftz_daz = t->cases % 2 == 0;
-    std::string got = numora_text(f, radix, P, ebase, style, dir.fe, ftz_daz);
+    std::string got = numora_text(f, radix, P, ebase, style, dir.direction, ftz_daz);
     if (got == want)
         return;
     const char *what = "FAIL";
-    if (numora_text_uncapped(f, radix, P, ebase, style, dir.fe, ftz_daz) == want) {
+    if (numora_text_uncapped(f, radix, P, ebase, style, dir.direction, ftz_daz) == want) {
         t->cap++;
         what = "halving cap";
     } else {
@@ -472,14 +464,14 @@ t_tally against_mpfr(int first, int last)
         for (float f : sample)
             for (int P = 1; P <= 40; P++) {
                 t_exact x = exact.split(f, radix, P);
-                for (const t_direction &dir : directions) {
+                for (const t_fpdirection_info &dir : fpenv_directions) {
                     k++;
                     int ebase = ebase_of(k);
                     t_limbstyle style = style_of(k);
-                    t_rounded m = mpfr.round(f, radix, P, dir.rnd);
+                    t_rounded m = mpfr.round(f, radix, P, mpfr_mode(dir.direction));
                     std::string want = gstyle(m, P, ebase, style);
                     bool tie = false;
-                    std::string exact_text = gstyle(round_exact(x, radix, dir.fe, &tie), P,
+                    std::string exact_text = gstyle(round_exact(x, radix, dir.direction, &tie), P,
                         ebase, style);
                     if (tie) {
                         t.ties++;
@@ -533,12 +525,12 @@ TEST(CorrectRounding, Radixes63And64MatchExactRationals)
         for (float f : sample)
             for (int P = 1; P <= 40; P++) {
                 t_exact x = exact.split(f, radix, P);
-                for (const t_direction &dir : directions) {
+                for (const t_fpdirection_info &dir : fpenv_directions) {
                     k++;
                     int ebase = ebase_of(k);
                     t_limbstyle style = style_of(k);
                     bool tie = false;
-                    std::string want = gstyle(round_exact(x, radix, dir.fe, &tie), P, ebase, style);
+                    std::string want = gstyle(round_exact(x, radix, dir.direction, &tie), P, ebase, style);
                     t.ties += tie;
                     check(&t, want, f, radix, P, ebase, style, dir);
                 }

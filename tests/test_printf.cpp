@@ -3,11 +3,11 @@
 // rounds correctly and honours the rounding direction), for precisions 1 to
 // 17 in all four directions, Linux style, exponent radix 10.
 #include "cases.h"
+#include "fpenv.h"
 #include "limbnum.h"
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,10 +39,9 @@ std::vector<float> printf_sample()
 TEST(PrintfDifferential, RadixTenMatchesTheCLibraryInEveryDirection)
 {
     const std::vector<float> sample = printf_sample();
-    const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
     long cases = 0, mismatches = 0;
-    for (int mode : modes) {
-        ASSERT_EQ(fesetround(mode), 0);
+    for (const t_fpdirection_info &dir : fpenv_directions) {
+        ASSERT_TRUE(fpenv_set_direction(dir.direction));
         for (float f : sample) {
             for (int32_t p = 1; p <= 17; p++) {
                 char want[64], got[LIMBNUM_TEXT_SIZE];
@@ -51,12 +50,12 @@ TEST(PrintfDifferential, RadixTenMatchesTheCLibraryInEveryDirection)
                 cases++;
                 if (strcmp(want, got) != 0 && ++mismatches <= 20)
                     ADD_FAILURE() << "bits " << std::hex << std::bit_cast<uint32_t>(f) << std::dec
-                                  << " precision " << p << " direction " << mode << ": printf "
+                                  << " precision " << p << " direction " << dir.name << ": printf "
                                   << want << ", numora " << got;
             }
         }
     }
-    fesetround(FE_TONEAREST);
+    fpenv_set_direction(FPENV_TO_NEAREST);
     printf("printf differential: %ld cases, %ld mismatches\n", cases, mismatches);
     EXPECT_EQ(mismatches, 0);
 }

@@ -1,14 +1,14 @@
 // Whole conversions: layouts, trimming, exponents, rounding to nearest and
 // the four directions, in both platform styles, under both SSE flag
-// settings and with the x87 unit at 64-bit or 53-bit precision.
+// settings and with the x87 unit at 64-bit or 53-bit precision (x86 only).
 #include "cases.h"
 #include "fpenv.h"
 #include "limbnum.h"
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -21,15 +21,40 @@ std::string text_of(float f, int32_t radix, int32_t precision, int32_t ebase, t_
     return text;
 }
 
+// The environment a conversion runs in: flush-to-zero on or off, and the
+// x87 precision control (x86 only) at a 64-bit or a 53-bit significand.
 struct t_environment {
-    bool ftz_daz;
-    int x87_precision;   // 3: 64-bit significand, 2: 53-bit
+    bool flush_to_zero;
+    int x87_precision;   // fpenv_x87_extended or fpenv_x87_double
 };
+
+std::string name_of(const t_environment &e)
+{
+    return std::string(e.flush_to_zero ? "FtzDaz" : "Ieee")
+        + (e.x87_precision == fpenv_x87_double ? "X87Double" : "X87Extended");
+}
+
+// gtest prints a parameter through PrintTo; without it, it would print the
+// record's bytes, padding included, into the test's listing.
+void PrintTo(const t_environment &e, std::ostream *os)
+{
+    *os << name_of(e);
+}
 
 class Conversion : public ::testing::TestWithParam<t_environment> {
 protected:
-    t_mxcsr_scope flags{GetParam().ftz_daz};
-    t_x87_precision_scope precision{GetParam().x87_precision};
+    t_fpenv_scope saved;
+    void SetUp() override
+    {
+        if (GetParam().x87_precision != fpenv_x87_extended) {
+#if FPENV_X87
+            fpenv_set_x87_precision(GetParam().x87_precision);
+#else
+            GTEST_SKIP() << "no x87 unit: its precision control does not apply";
+#endif
+        }
+        fpenv_set_flush_to_zero(GetParam().flush_to_zero);
+    }
 };
 
 void expect_table(const t_textcase *cases, size_t n)
@@ -59,24 +84,20 @@ TEST_P(Conversion, RoundsHalfToEvenWithCarries)
 
 TEST_P(Conversion, FollowsTheRoundingDirection)
 {
-    struct {
-        int mode;
-        const char *t_directioncase::*text;
-    } directions[] = {
-        {FE_TONEAREST, &t_directioncase::nearest},
-        {FE_UPWARD, &t_directioncase::upward},
-        {FE_DOWNWARD, &t_directioncase::downward},
-        {FE_TOWARDZERO, &t_directioncase::towardzero},
-    };
-    for (const auto &dir : directions) {
+    const char *t_directioncase::*text_of_direction[4];
+    text_of_direction[FPENV_TO_NEAREST] = &t_directioncase::nearest;
+    text_of_direction[FPENV_UPWARD] = &t_directioncase::upward;
+    text_of_direction[FPENV_DOWNWARD] = &t_directioncase::downward;
+    text_of_direction[FPENV_TOWARD_ZERO] = &t_directioncase::towardzero;
+    for (const t_fpdirection_info &dir : fpenv_directions) {
         for (const t_directioncase &c : direction_cases) {
-            SCOPED_TRACE(testing::Message() << "direction " << dir.mode << " value " << c.value
+            SCOPED_TRACE(testing::Message() << "direction " << dir.name << " value " << c.value
                                             << " radix " << c.radix << " precision "
                                             << c.precision);
-            ASSERT_EQ(fesetround(dir.mode), 0);
+            ASSERT_TRUE(fpenv_set_direction(dir.direction));
             std::string got = text_of(c.value, c.radix, c.precision, 10, limbnum_linux_style);
-            fesetround(FE_TONEAREST);
-            EXPECT_EQ(got, c.*dir.text);
+            fpenv_set_direction(FPENV_TO_NEAREST);
+            EXPECT_EQ(got, c.*text_of_direction[dir.direction]);
         }
     }
 }
@@ -99,12 +120,10 @@ TEST_P(Conversion, NonFiniteFloatsByTheirSignBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, Conversion,
-    ::testing::Values(t_environment{false, 3}, t_environment{true, 3}, t_environment{false, 2},
-        t_environment{true, 2}),
-    [](const auto &p) {
-        return std::string(p.param.ftz_daz ? "FtzDaz" : "Ieee")
-            + (p.param.x87_precision == 2 ? "X87Double" : "X87Extended");
-    });
+    ::testing::Values(t_environment{false, fpenv_x87_extended},
+        t_environment{true, fpenv_x87_extended}, t_environment{false, fpenv_x87_double},
+        t_environment{true, fpenv_x87_double}),
+    [](const auto &p) { return name_of(p.param); });
 
 // No text outgrows the storage: for every radix, one float per binade with
 // a long significand, at the largest precision, stays within the digits

@@ -1,18 +1,20 @@
 // numora-format: writes floats exactly as the numora object does.
 //
 //   numora-format [--base X] [--radix X] [--precision X] [--ebase X]
-//                 [--style linux|windows]
+//                 [--format TEMPLATE] [--style linux|windows]
 //                 [--rounding nearest|upward|downward|towardzero] [VALUE...]
 //
 // The options are the object's settings, applied in the order given:
 // --base is the creation argument and the message "be" (both radixes),
-// --radix is "b" and the right inlet (digits only), --precision is "p" and
-// --ebase is "e". Settings are stored as the object stores them: the radix
-// as a float, truncated at each conversion; precision and ebase truncated
-// at once.
+// --radix is "b" and the right inlet (digits only), --precision is "p",
+// --ebase is "e" and --format is "format". Settings are stored as the
+// object stores them: the radix as a float, truncated at each conversion;
+// precision and ebase truncated at once; a template's own precision sets
+// the precision, as --precision does.
 // Without VALUEs it converts the whitespace-separated values on standard
 // input. Exit status: 0, 1 when a value was bad, 2 for a bad option.
 #include "limbnum.h"
+#include "template.h"
 
 #include <bit>
 #include <cerrno>
@@ -23,18 +25,23 @@
 
 static const char usage[] =
     "usage: numora-format [--base X] [--radix X] [--precision X] [--ebase X]\n"
+    "                     [--format TEMPLATE] [--style linux|windows]\n"
     "                     [--style linux|windows]\n"
     "                     [--rounding nearest|upward|downward|towardzero] [VALUE...]\n"
     "\n"
     "--base sets both radixes, as [numora X] and the message \"be\" do; --radix\n"
     "sets the digit radix only (\"b\"), --ebase the exponent radix only (\"e\"),\n"
-    "--precision the significant digits (\"p\"). Later options override earlier.\n"
+    "--precision the significant digits (\"p\"), --format the layout\n"
+    "(\"format\"). Later options override earlier.\n"
     "\n"
     "Writes each VALUE (a decimal or hexadecimal float, inf, -inf, nan, -nan,\n"
     "or bits:XXXXXXXX, an exact float32 bit pattern) as the numora object does,\n"
     "one text per line. Without VALUEs, reads whitespace-separated values from\n"
-    "standard input. Defaults: radix 16, precision 6, ebase 16, the build's\n"
-    "own style, rounding to nearest.\n";
+    "standard input. TEMPLATE is printf-style text around one conversion\n"
+    "%[flags][width][.precision]g, e or f, flags of - + space # 0, with %% for\n"
+    "a percent sign; its precision sets the precision. Defaults: radix 16,\n"
+    "precision 6, ebase 16, format %g, the build's own style, rounding to\n"
+    "nearest.\n";
 
 struct t_settings {
     float base = 16.0f;
@@ -42,6 +49,7 @@ struct t_settings {
     int32_t ebase = 16;
     t_limbstyle style = limbnum_native_style;
     int direction = FE_TONEAREST;
+    t_limbtemplate layout;
 };
 
 // Output goes through one buffer, flushed when it fills and at the end.
@@ -112,11 +120,11 @@ static bool parse_number(const char *s, float *f)
 
 static void convert(const t_settings *set, float f, t_out *o)
 {
-    char text[LIMBNUM_TEXT_SIZE];
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
     if (set->direction != FE_TONEAREST)
         fesetround(set->direction);
-    int32_t len = limbnum_text(text, f, limbnum_trunc(set->base), set->precision, set->ebase,
-        set->style);
+    int32_t len = limbnum_template_text(text, &set->layout, f, limbnum_trunc(set->base),
+        set->precision, set->ebase, set->style);
     if (set->direction != FE_TONEAREST)
         fesetround(FE_TONEAREST);
     out_line(o, text, len);
@@ -184,6 +192,7 @@ static int convert_stdin(const t_settings *set, t_out *o)
 int main(int argc, char **argv)
 {
     t_settings set;
+    limbtemplate_default(&set.layout);
     int first_value = argc;
     for (int k = 1; k < argc; k++) {
         const char *a = argv[k];
@@ -217,6 +226,11 @@ int main(int argc, char **argv)
             } else {
                 set.ebase = limbnum_trunc(f);
             }
+        } else if (strcmp(a, "--format") == 0) {
+            if (!limbtemplate_parse(&set.layout, v))
+                return bad_option("bad template:", v, k);
+            if (limbtemplate_precision(&set.layout) >= 0)
+                set.precision = limbtemplate_precision(&set.layout);
         } else if (strcmp(a, "--style") == 0) {
             if (strcmp(v, "linux") == 0)
                 set.style = limbnum_linux_style;

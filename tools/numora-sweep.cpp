@@ -1,10 +1,12 @@
 // numora-sweep: every float32 bit pattern in radix 10, exponent radix 10
-// and the Linux style, against the C library's printf("%.*g", P, (double)f);
-// or, with --against exact, the conversion as the object makes it (the fast
-// path where it decides) against the exact expansion and rounding alone, in
-// any radix and rounding direction.
+// and the Linux style, against the C library's printf("%.*g", P, (double)f),
+// or with --format against printf(TEMPLATE, (double)f) and the template's
+// conversion (its own precision, else P); or, with --against exact, the
+// conversion as the object makes it (the fast path where it decides)
+// against the exact expansion and rounding alone, in any radix and rounding
+// direction.
 //
-//   numora-sweep [--precision P] [--stride N] [--threads N]
+//   numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]
 //   numora-sweep --against exact [--radix R] [--direction D] [--precision P]
 //                [--stride N] [--threads N]
 //
@@ -19,13 +21,17 @@
 // 65537 covers the whole range thinly. Infinities and NaNs are skipped and
 // counted apart (the object answers them with its own texts). The Linux
 // style writes a negative zero as "0", where printf writes "-0"; that one
-// pattern is compared with the sign dropped and counted apart as well.
+// pattern is compared with the sign dropped (with a template: with printf
+// given +0) and counted apart as well. glibc's own "%#g" drops the kept
+// zeros when rounding carries into the exponential layout, so a "%#g"
+// template shows those patterns as mismatches.
 //
 // Every mismatch goes to standard output, progress with an estimate of the
 // time left to standard error, and a closing count to standard output.
 // Exit status: 0 when every pattern matched, 1 on a mismatch, 2 for a bad
 // option.
 #include "limbnum.h"
+#include "template.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,16 +48,17 @@
 #include <vector>
 
 static const char usage[] =
-    "usage: numora-sweep [--precision P] [--stride N] [--threads N]\n"
+    "usage: numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]\n"
     "       numora-sweep --against exact [--radix R] [--direction D] [--precision P]\n"
     "                    [--stride N] [--threads N]\n"
     "\n"
     "Compares numora's radix-10 text of float32 bit patterns 0, N, 2N, ...\n"
-    "(all 2^32 with the default stride 1) with printf(\"%.*g\", P, (double)f);\n"
-    "with --against exact, numora's conversion in radix R (2..64, default 10)\n"
-    "with the exact expansion and rounding, in the rounding direction D\n"
-    "(nearest, upward, downward or towardzero; default nearest), Linux style.\n"
-    "Defaults: precision 6, stride 1, one thread per core.\n";
+    "(all 2^32 with the default stride 1) with printf(\"%.*g\", P, (double)f),\n"
+    "or with --format with printf(TEMPLATE, (double)f) and the same template\n"
+    "(a precision in it replaces P); with --against exact, numora's conversion\n"
+    "in radix R (2..64, default 10) with the exact expansion and rounding, in\n"
+    "the rounding direction D (nearest, upward, downward or towardzero; default\n"
+    "nearest), Linux style. Defaults: precision 6, stride 1, one thread per core.\n";
 
 static const char *const direction_names[4] = {"nearest", "upward", "downward", "towardzero"};
 static const int direction_modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
@@ -61,6 +68,8 @@ struct t_sweep {
     int radix = 10;
     int direction = 0;   // index into direction_names
     int precision = 6;
+    const char *format = nullptr;   // the template, or null for "%.*g"
+    t_limbtemplate layout;
     uint64_t stride = 1;
     unsigned threads = 0;
     uint64_t count = 0;   // patterns to visit
@@ -78,8 +87,8 @@ static constexpr uint64_t chunk = 1 << 16;
 
 static void sweep_chunk(t_sweep *s, uint64_t from, uint64_t to)
 {
-    char text[LIMBNUM_TEXT_SIZE];
-    char want[64];
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
+    char want[LIMBNUM_TEMPLATE_TEXT_SIZE];
     uint64_t nonfinite = 0, negative_zero = 0, mismatches = 0;
     for (uint64_t k = from; k < to; k++) {
         uint32_t bits = (uint32_t)(k * s->stride);
@@ -88,12 +97,18 @@ static void sweep_chunk(t_sweep *s, uint64_t from, uint64_t to)
             continue;
         }
         float f = std::bit_cast<float>(bits);
-        limbnum_text(text, f, 10, s->precision, 10, limbnum_linux_style);
-        snprintf(want, sizeof want, "%.*g", s->precision, (double)f);
         const char *expected = want;
-        if (bits == 0x80000000) {
-            negative_zero++;
-            expected = want + (want[0] == '-');
+        if (s->format) {
+            limbnum_template_text(text, &s->layout, f, 10, s->precision, 10, limbnum_linux_style);
+            snprintf(want, sizeof want, s->format, bits == 0x80000000 ? 0.0 : (double)f);
+            negative_zero += bits == 0x80000000;
+        } else {
+            limbnum_text(text, f, 10, s->precision, 10, limbnum_linux_style);
+            snprintf(want, sizeof want, "%.*g", s->precision, (double)f);
+            if (bits == 0x80000000) {
+                negative_zero++;
+                expected = want + (want[0] == '-');
+            }
         }
         if (strcmp(text, expected) != 0) {
             mismatches++;
@@ -202,6 +217,8 @@ static bool parse_options(t_sweep *s, int argc, char **argv)
         const char *arg = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!strcmp(opt, "--precision") && parse_number(arg, 1, 100, &v))
             s->precision = (int)v;
+        else if (!strcmp(opt, "--format") && arg && limbtemplate_parse(&s->layout, arg))
+            s->format = arg;
         else if (!strcmp(opt, "--stride") && parse_number(arg, 1, UINT32_MAX, &v))
             s->stride = v;
         else if (!strcmp(opt, "--threads") && parse_number(arg, 1, 4096, &v))
@@ -224,6 +241,10 @@ static bool parse_options(t_sweep *s, int argc, char **argv)
         }
         i++;
     }
+    if (s->against_exact && s->format) {
+        fputs("numora-sweep: --against exact compares the default layout, without --format\n", stderr);
+        return false;
+    }
     if (!s->against_exact && (s->radix != 10 || s->direction != 0)) {
         fputs("numora-sweep: --radix and --direction need --against exact\n", stderr);
         return false;
@@ -238,6 +259,8 @@ int main(int argc, char **argv)
         fputs(usage, stderr);
         return 2;
     }
+    if (s.format && limbtemplate_precision(&s.layout) >= 0)
+        s.precision = limbtemplate_precision(&s.layout);
     if (s.threads == 0)
         s.threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1;
     s.count = ((uint64_t)1 << 32) / s.stride + (((uint64_t)1 << 32) % s.stride != 0);
@@ -246,8 +269,9 @@ int main(int argc, char **argv)
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    fprintf(stderr, "numora-sweep: %" PRIu64 " patterns, stride %" PRIu64 ", precision %d, %u threads%s\n",
-        s.count, s.stride, s.precision, s.threads, s.against_exact ? ", against the exact path" : "");
+    fprintf(stderr, "numora-sweep: %" PRIu64 " patterns, stride %" PRIu64 ", precision %d%s%s, %u threads%s\n",
+        s.count, s.stride, s.precision, s.format ? ", format " : "", s.format ? s.format : "",
+        s.threads, s.against_exact ? ", against the exact path" : "");
 
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < s.threads; t++)
@@ -281,6 +305,8 @@ int main(int argc, char **argv)
             s.mismatches.load(), seconds(), s.threads);
         return s.mismatches ? 1 : 0;
     }
+    if (s.format)
+        printf("numora-sweep: format %s\n", s.format);
     printf("numora-sweep: precision %d, stride %" PRIu64 ": %" PRIu64 " patterns, %" PRIu64
         " finite compared (%" PRIu64 " negative zero read as \"0\"), %" PRIu64
         " non-finite skipped, %" PRIu64 " mismatches, %.1f s on %u threads\n",

@@ -20,10 +20,27 @@
 //   precision control at 53 bits;
 // - be the text of the exact path alone (expansion and rounding without the
 //   fast path), written by the same writer.
+//
+// An input with a template (fuzz_input.h) is parsed as the format message
+// parses it. A refused template must leave the parsed one untouched. An
+// accepted one must give, besides the same properties of length and of a
+// second call:
+// - its literal text around the conversion, and the conversion padded to
+//   the width as the flags say (spaces in front, behind under "-", zeros
+//   after the sign under "0" for a finite number), the same as the
+//   conversion made with no width;
+// - for an infinity or a NaN, the answer with "+" or " " when positive;
+// - for g without "#", limbnum_text's text (the precision at most 1000)
+//   after the sign the flags ask for;
+// - for f, e and g with "#", the layout's grammar with exactly the digits
+//   the precision asks for, the point as "#" and the precision say, the
+//   layout g's leading exponent calls for, and a value within one unit in
+//   the last place of the float, on the side a directed rounding asks for.
 // A violation prints the input and the text, and aborts.
 #include "fuzz_input.h"
 #include "fpenv.h"
 #include "limbnum.h"
+#include "template.h"
 
 #include <algorithm>
 #include <bit>
@@ -32,11 +49,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <xmmintrin.h>
+#include <string>
 
 namespace {
-
-const int fe_of[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
 int32_t clamp_radix(int32_t v)
 {
@@ -52,28 +67,30 @@ t_limbstyle style_of(const t_fuzzinput &in)
 {
     fprintf(stderr,
         "fuzz_limbnum: %s\n  input: bits:%08x radix %d precision %d ebase %d style %s "
-        "direction %d\n  text: \"%s\"\n",
+        "direction %d%s%s%s\n  text: \"%s\"\n",
         why, in.bits, in.radix, in.precision, in.ebase, (in.style & 1) ? "windows" : "linux",
-        in.direction & 3, text);
+        in.direction & 3, in.has_template ? " template \"" : "", in.has_template ? in.tmpl : "",
+        in.has_template ? "\"" : "", text);
     abort();
 }
 
-// One conversion in the input's rounding direction; host_env adds the
-// host's SSE flags and a 53-bit x87 precision control.
-int32_t convert(const t_fuzzinput &in, char *text, bool host_env)
+// One conversion in the input's rounding direction, by the default path
+// or, given a template, by it; host_env adds the host's flush-to-zero and,
+// on x86, a 53-bit x87 precision control.
+int32_t convert(const t_fuzzinput &in, const t_limbtemplate *t, char *text, bool host_env)
 {
-    unsigned csr = _mm_getcsr();
-    uint16_t cw = x87_control();
-    fesetround(fe_of[in.direction & 3]);
+    t_fpenv_scope saved;
+    fpenv_set_direction(fpenv_directions[in.direction & 3].direction);
     if (host_env) {
-        _mm_setcsr(_mm_getcsr() | 0x8040);
-        x87_set_control((uint16_t)((x87_control() & ~0x300u) | 0x200u));
+        fpenv_set_flush_to_zero(true);
+#if FPENV_X87
+        fpenv_set_x87_precision(fpenv_x87_double);
+#endif
     }
-    int32_t len = limbnum_text(text, std::bit_cast<float>(in.bits), in.radix, in.precision,
-        in.ebase, style_of(in));
-    x87_set_control(cw);
-    _mm_setcsr(csr);
-    fesetround(FE_TONEAREST);
+    float f = std::bit_cast<float>(in.bits);
+    int32_t len = t ? limbnum_template_text(text, t, f, in.radix, in.precision, in.ebase, style_of(in))
+                    : limbnum_text(text, f, in.radix, in.precision, in.ebase, style_of(in));
+    fpenv_set_direction(FPENV_TO_NEAREST);
     return len;
 }
 
@@ -81,10 +98,11 @@ int32_t convert(const t_fuzzinput &in, char *text, bool host_env)
 int32_t convert_exact(const t_fuzzinput &in, char *text)
 {
     static t_limbnum x;
-    fesetround(fe_of[in.direction & 3]);
+    t_fpenv_scope saved;
+    fpenv_set_direction(fpenv_directions[in.direction & 3].direction);
     limbnum_convert_exact(&x, std::bit_cast<float>(in.bits), in.radix, in.precision,
         style_of(in));
-    fesetround(FE_TONEAREST);
+    fpenv_set_direction(FPENV_TO_NEAREST);
     return limbnum_write(&x, in.precision, in.ebase, style_of(in), text);
 }
 
@@ -218,6 +236,22 @@ long double value_of_text(const t_reading &r, int32_t R)
     return acc * powl((long double)R, (long double)(r.lead - n + 1));
 }
 
+// The value v that a text reads as lies within one unit of its last place
+// of the float's magnitude f, on the side the rounding direction asks for.
+void check_near(const t_fuzzinput &in, const char *text, long double f, long double v,
+    long double unit, bool signbit)
+{
+    long double slack = f * 0x1p-48L;
+    if (fabsl(v - f) > unit + slack)
+        fail(in, text, "text further than one unit in the last place from the float");
+    t_fpdirection fe = fpenv_directions[in.direction & 3].direction;
+    bool up = (fe == FPENV_UPWARD && !signbit) || (fe == FPENV_DOWNWARD && signbit);
+    bool down = fe == FPENV_TOWARD_ZERO || (fe == FPENV_UPWARD && signbit)
+        || (fe == FPENV_DOWNWARD && !signbit);
+    if ((up && v < f - slack) || (down && v > f + slack))
+        fail(in, text, "magnitude rounded against the direction");
+}
+
 void check_text(const t_fuzzinput &in, const char *text, int32_t len)
 {
     size_t n = strlen(text);
@@ -259,15 +293,184 @@ void check_text(const t_fuzzinput &in, const char *text, int32_t len)
         return;
     long double f = fabsl((long double)std::bit_cast<float>(in.bits));
     long double v = value_of_text(r, R);
-    long double slack = f * 0x1p-48L;
     long double unit = powl((long double)R, (long double)(r.lead - P + 1));
-    if (fabsl(v - f) > unit + slack)
-        fail(in, text, "text further than one unit in the last place from the float");
-    int fe = fe_of[in.direction & 3];
-    bool up = (fe == FE_UPWARD && !signbit) || (fe == FE_DOWNWARD && signbit);
-    bool down = fe == FE_TOWARDZERO || (fe == FE_UPWARD && signbit) || (fe == FE_DOWNWARD && !signbit);
-    if ((up && v < f - slack) || (down && v > f + slack))
-        fail(in, text, "magnitude rounded against the direction");
+    check_near(in, text, f, v, unit, signbit);
+}
+
+// ---------------------------------------------------------------------------
+// Templates.
+
+// The conversion of f, e or g with "#", without width: its grammar, digit
+// counts and value.
+void check_core(const t_fuzzinput &in, const t_limbtemplate *t, const char *text)
+{
+    t_limbstyle style = style_of(in);
+    bool signbit = in.bits >> 31;
+    bool zero = (in.bits & 0x7fffffff) == 0;
+    int32_t R = clamp_radix(in.radix), E = clamp_radix(in.ebase), W = style.exp_digits;
+    int64_t P = in.precision < 0 ? 6 : std::min<int64_t>(in.precision, LIMBTEMPLATE_PRECISION_MAX);
+    bool point_flag = (t->flags & LIMBTEMPLATE_POINT) != 0;
+
+    const char *s = text;
+    bool negative = *s == '-';
+    if (negative != (signbit && (!zero || style.signed_zero)))
+        fail(in, text, "wrong sign for the style");
+    char plus = (t->flags & LIMBTEMPLATE_PLUS) ? '+' : (t->flags & LIMBTEMPLATE_SPACE) ? ' ' : 0;
+    if (!negative && plus != 0 && *s != plus)
+        fail(in, text, "the sign the flags ask for is missing");
+    s += negative || plus != 0;
+
+    const char *sign = strpbrk(s, "+-");
+    bool fixed = sign == nullptr;
+    if (t->conversion == 'f' && !fixed)
+        fail(in, text, "f written with an exponent");
+    if (t->conversion == 'e' && fixed)
+        fail(in, text, "e written without an exponent");
+    const char *mantissa_end = fixed ? s + strlen(s) : sign - 1;
+    if (!fixed && (mantissa_end <= s || *mantissa_end != 'e'))
+        fail(in, text, "exponent sign without the marker e before it");
+
+    // The mantissa: integer digits, the point, the digits after it.
+    long double acc = 0;
+    int64_t ni = 0, nf = 0;
+    bool point = false;
+    for (const char *c = s; c < mantissa_end; c++) {
+        if (*c == '.') {
+            if (point)
+                fail(in, text, "two points");
+            point = true;
+            continue;
+        }
+        int v = value_of(*c);
+        if (v < 0 || v >= R)
+            fail(in, text, "mantissa character not a digit of the radix");
+        (point ? nf : ni)++;
+        acc = acc * R + v;
+    }
+    if (ni == 0)
+        fail(in, text, "no digit before the point");
+    if (ni > 1 && s[0] == '0')
+        fail(in, text, "integer part with a leading zero");
+    if (!fixed && ni != 1)
+        fail(in, text, "exponential layout with more than one leading digit");
+    if (!fixed && s[0] == '0' && !zero)
+        fail(in, text, "exponential layout with a leading zero");
+
+    int64_t x = 0;   // exponent, or the leading exponent read from the fixed layout
+    if (!fixed) {
+        const char *xd = sign + 1;
+        size_t nx = digit_run(xd, E);
+        if (nx == 0 || xd[nx])
+            fail(in, text, "exponent digits missing, not of the exponent radix, or followed by more");
+        if (nx < (size_t)W || (nx > (size_t)W && xd[0] == '0'))
+            fail(in, text, "exponent digits not of the style's width");
+        for (size_t k = 0; k < nx; k++)
+            x = x * E + value_of(xd[k]);
+        x = *sign == '-' ? -x : x;
+        if (zero && x != 0)
+            fail(in, text, "zero with an exponent other than 0");
+    } else {
+        // the place of the first non-zero digit, counted down from ni - 1
+        int64_t place = ni - 1;
+        for (const char *c = s; c < mantissa_end; c++) {
+            if (*c == '.')
+                continue;
+            if (*c != '0') {
+                x = place;
+                break;
+            }
+            place--;
+        }
+    }
+
+    int64_t want_after, g = P == 0 ? 1 : P;
+    if (t->conversion == 'g') {
+        bool fixed_wanted = zero || (x >= -4 && x < g);
+        if (fixed != fixed_wanted)
+            fail(in, text, "g layout does not fit the leading exponent");
+        want_after = fixed ? g - 1 - x : g - 1;
+        if (!point)
+            fail(in, text, "g with # and no point");
+    } else {
+        want_after = P;
+        if (point != (P > 0 || point_flag))
+            fail(in, text, "point present against the precision and the flags");
+    }
+    if (nf != want_after)
+        fail(in, text, "digits after the point not as the precision asks");
+
+    if (zero)
+        return;
+    long double f = fabsl((long double)std::bit_cast<float>(in.bits));
+    long double v = acc * powl((long double)R, (long double)((fixed ? 0 : x) - nf));
+    long double unit = powl((long double)R, (long double)((fixed ? 0 : x) - nf));
+    check_near(in, text, f, v, unit, signbit);
+}
+
+void check_template(const t_fuzzinput &in, const t_limbtemplate *t, const char *text,
+    int32_t len)
+{
+    if ((int64_t)strlen(text) != len)
+        fail(in, text, "returned length differs from the text's");
+    if (len > LIMBNUM_TEMPLATE_TEXT_MAX)
+        fail(in, text, "text longer than LIMBNUM_TEMPLATE_TEXT_MAX");
+    int32_t before = t->before, after = t->length - t->before;
+    if (len < before + after || memcmp(text, t->text, (size_t)before) != 0
+        || memcmp(text + len - after, t->text + before, (size_t)after) != 0)
+        fail(in, text, "literal text not around the conversion");
+    if (limbtemplate_is_default(t)) {
+        char want[LIMBNUM_TEXT_SIZE];
+        convert(in, nullptr, want, false);
+        if (strcmp(want, text) != 0)
+            fail(in, text, "the default template differs from limbnum_text");
+        return;
+    }
+
+    // The conversion without width, padded here by the rules.
+    t_limbtemplate bare = *t;
+    bare.width = 0;
+    bare.flags &= (uint8_t)~(LIMBTEMPLATE_LEFT | LIMBTEMPLATE_ZERO);
+    bare.before = bare.length = 0;
+    static char core[LIMBNUM_TEMPLATE_TEXT_SIZE];
+    int32_t n = convert(in, &bare, core, false);
+    std::string padded = core;
+    bool finite = (in.bits & 0x7f800000) != 0x7f800000;
+    if (n < t->width) {
+        size_t pad = (size_t)(t->width - n);
+        bool has_sign = core[0] == '-' || core[0] == '+' || core[0] == ' ';
+        if (t->flags & LIMBTEMPLATE_LEFT)
+            padded.append(pad, ' ');
+        else if ((t->flags & LIMBTEMPLATE_ZERO) && finite)
+            padded.insert(has_sign ? 1 : 0, pad, '0');
+        else
+            padded.insert(0, pad, ' ');
+    }
+    if ((int32_t)padded.size() != len - before - after
+        || memcmp(text + before, padded.data(), padded.size()) != 0)
+        fail(in, text, "conversion not padded to the width as the flags say");
+
+    bool signbit = in.bits >> 31;
+    char plus = (t->flags & LIMBTEMPLATE_PLUS) ? '+' : (t->flags & LIMBTEMPLATE_SPACE) ? ' ' : 0;
+    if (!finite) {
+        std::string want = signbit ? "-1.#INF" : "1.#INF";
+        if (!signbit && plus != 0)
+            want.insert(0, 1, plus);
+        if (want != core)
+            fail(in, text, "wrong answer for an infinity or a NaN");
+        return;
+    }
+    if (t->conversion == 'g' && !(t->flags & LIMBTEMPLATE_POINT)) {
+        t_fuzzinput capped = in;
+        capped.precision = std::min(in.precision, LIMBTEMPLATE_PRECISION_MAX);
+        char want[LIMBNUM_TEXT_SIZE + 1];
+        convert(capped, nullptr, want + 1, false);
+        want[0] = plus;
+        const char *w = want[1] != '-' && plus != 0 ? want : want + 1;
+        if (strcmp(w, core) != 0)
+            fail(in, text, "g differs from limbnum_text's text at the capped precision");
+        return;
+    }
+    check_core(in, t, core);
 }
 
 }   // namespace
@@ -275,13 +478,32 @@ void check_text(const t_fuzzinput &in, const char *text, int32_t len)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     t_fuzzinput in = fuzz_decode(data, size);
+    if (in.has_template) {
+        t_limbtemplate t, untouched;
+        memset(&t, 0x5a, sizeof t);
+        memcpy(&untouched, &t, sizeof t);
+        if (!limbtemplate_parse(&t, in.tmpl)) {
+            if (memcmp(&t, &untouched, sizeof t) != 0)
+                fail(in, "", "a refused template changed the parsed one");
+            return 0;
+        }
+        static char text[LIMBNUM_TEMPLATE_TEXT_SIZE], again[LIMBNUM_TEMPLATE_TEXT_SIZE];
+        memset(text, 'x', sizeof text);
+        memset(again, '#', sizeof again);
+        int32_t len = convert(in, &t, text, false);
+        check_template(in, &t, text, len);
+        int32_t len2 = convert(in, &t, again, true);
+        if (len2 != len || strcmp(text, again) != 0)
+            fail(in, again, "second call, under the host's floating-point flags, differs from the first");
+        return 0;
+    }
     char text[LIMBNUM_TEXT_SIZE];
     char again[LIMBNUM_TEXT_SIZE];
     memset(text, 'x', sizeof text);
     memset(again, '#', sizeof again);
-    int32_t len = convert(in, text, false);
+    int32_t len = convert(in, nullptr, text, false);
     check_text(in, text, len);
-    int32_t len2 = convert(in, again, true);
+    int32_t len2 = convert(in, nullptr, again, true);
     if (len2 != len || strcmp(text, again) != 0)
         fail(in, again, "second call, under the host's floating-point flags, differs from the first");
     if ((in.bits & 0x7f800000) != 0x7f800000) {

@@ -1,7 +1,7 @@
 // Writes the fuzz target's seed corpus: the formatter's worked cases (the
 // layouts and their boundaries, ties and carries, odd radixes, extreme
 // settings, both styles, every rounding direction), one 18-byte file each,
-// into SEEDS; and empties CORPUS, the directory the fuzzer adds to, so that
+// and templates of the format message with some of them, into SEEDS; and empties CORPUS, the directory the fuzzer adds to, so that
 // every run starts from the same inputs.
 //
 //   numora_fuzz_seeds SEEDS CORPUS
@@ -21,6 +21,7 @@ struct t_seed {
     float value;
     int32_t radix, precision, ebase;
     uint8_t style = LINUX, direction = NEAREST;
+    const char *tmpl = nullptr;   // a template after the 18 bytes
 };
 
 const float inf = std::numeric_limits<float>::infinity();
@@ -69,6 +70,25 @@ const t_seed seeds[] = {
     {inf, 10, 6, 10}, {-inf, 10, 6, 10}, {nan_, 16, 6, 16}, {-nan_, 16, 6, 16},
 };
 
+// Templates: each conversion with every flag, widths and precisions at
+// and past their maximum, text around the conversion, cuts left of the
+// first digit in f, carries, non-finite answers, and refused templates.
+const t_seed template_seeds[] = {
+    {15.0f, 16, 6, 16, LINUX, NEAREST, "%02g"}, {0.5f, 10, 6, 10, LINUX, NEAREST, "%.2f"},
+    {44.0f, 2, 6, 2, LINUX, NEAREST, "%08.0f"}, {7.0f, 10, 6, 10, LINUX, NEAREST, "track%03g"},
+    {123456.0f, 10, 6, 10, LINUX, NEAREST, "%+.3e"}, {9.99f, 10, 6, 10, LINUX, NEAREST, "%.1e"},
+    {1.0f, 10, 6, 10, LINUX, NEAREST, "%#g"}, {999999.5f, 10, 6, 10, LINUX, NEAREST, "%#g"},
+    {0.001f, 10, 6, 10, LINUX, UPWARD, "%.1f"}, {-0.001f, 10, 6, 10, LINUX, DOWNWARD, "%.1f"},
+    {-0.0f, 10, 6, 10, LINUX, NEAREST, "%+08.3f"}, {-0.0f, 10, 6, 10, WINDOWS, NEAREST, "% e"},
+    {-1.5f, 10, 6, 10, LINUX, NEAREST, "%-+ #012.3e|"}, {tiny, 2, 6, 2, WINDOWS, NEAREST, "%.1000e"},
+    {largest, 2, 6, 2, LINUX, NEAREST, "%+.1000f"}, {-largest, 3, 6, 3, LINUX, TOWARDZERO, "%#.40f"},
+    {0.5f, 3, 6, 3, LINUX, NEAREST, "%.0f"}, {4095.5f, 64, 6, 64, LINUX, NEAREST, "%.1f"},
+    {1.0f, 10, 6, 10, LINUX, NEAREST, "%1000.0f"}, {1.0f, 10, imax, 10, LINUX, NEAREST, "%-g"},
+    {inf, 10, 6, 10, LINUX, NEAREST, "%+010f"}, {-nan_, 10, 6, 10, LINUX, NEAREST, "x%-9e%%"},
+    {1.0f, 10, 6, 10, LINUX, NEAREST, "%g"}, {1.0f, 10, 6, 10, LINUX, NEAREST, "%lf"},
+    {1.0f, 10, 6, 10, LINUX, NEAREST, "%g%g"}, {1.0f, 10, 6, 10, LINUX, NEAREST, "100%%"},
+};
+
 // Inputs the fuzzer found, kept as named seeds so that each is tried first.
 struct t_finding {
     const char *name;
@@ -86,11 +106,14 @@ const t_finding findings[] = {
 static bool write_seed(const char *dir, const char *name, const t_seed &s)
 {
     t_fuzzinput in{std::bit_cast<uint32_t>(s.value), s.radix, s.precision, s.ebase, s.style,
-        s.direction};
-    uint8_t bytes[fuzz_input_size];
+        s.direction, s.tmpl != nullptr, {}};
+    uint8_t bytes[fuzz_input_size + fuzz_template_max];
     fuzz_encode(in, bytes);
+    size_t n = fuzz_input_size;
+    for (const char *c = s.tmpl; c && *c && n < sizeof bytes; c++)
+        bytes[n++] = (uint8_t)*c;
     FILE *f = fopen((std::filesystem::path(dir) / name).c_str(), "wb");
-    bool ok = f && fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    bool ok = f && fwrite(bytes, 1, n, f) == n;
     if (f && fclose(f) != 0)
         ok = false;
     if (!ok)
@@ -116,6 +139,11 @@ int main(int argc, char **argv)
     char name[32];
     for (const t_seed &s : seeds) {
         snprintf(name, sizeof name, "case-%03d", n++);
+        if (!write_seed(argv[1], name, s))
+            return 1;
+    }
+    for (const t_seed &s : template_seeds) {
+        snprintf(name, sizeof name, "template-%03d", n++);
         if (!write_seed(argv[1], name, s))
             return 1;
     }

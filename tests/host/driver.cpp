@@ -10,8 +10,10 @@
 #include "host.h"
 
 #include "cases.h"
+#include "template.h"
 #include "fpenv.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <cinttypes>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <pthread.h>
 #endif
 
 namespace {
@@ -101,59 +105,46 @@ std::string styled(const char *linux_text)
 // ---------------------------------------------------------------------------
 // Floating-point environments a host thread may run the plug-in in.
 
-uint32_t mxcsr()
-{
-    uint32_t v;
-    __asm__ volatile("stmxcsr %0" : "=m"(v));
-    return v;
-}
-
-void set_mxcsr(uint32_t v)
-{
-    __asm__ volatile("ldmxcsr %0" : : "m"(v));
-}
-
-constexpr uint32_t mxcsr_ftz_daz = 0x8040;
-
 struct t_env {
     const char *name;
-    uint32_t mxcsr_set;     // bits set in MXCSR
+    bool flush_to_zero;
     int x87_precision;      // precision-control field, -1 to leave it
 };
 
-// Pd runs its thread with flush-to-zero and denormals-are-zero; a Windows
-// thread may start with the x87 unit rounding to 53 bits.
+// Pd runs its thread with flush-to-zero (and, on x86, denormals-are-zero);
+// a Windows thread may start with the x87 unit rounding to 53 bits, which
+// only x86 has.
 constexpr t_env environments[] = {
-    {"default environment", 0, -1},
-    {"flush-to-zero and denormals-are-zero", mxcsr_ftz_daz, -1},
-    {"x87 precision control at 53 bits", 0, 2},
+    {"default environment", false, -1},
+    {"flush-to-zero", true, -1},
+    {"x87 precision control at 53 bits", false, fpenv_x87_double},
 };
 
+bool applies(const t_env &e)
+{
+    return e.x87_precision < 0 || fpenv_has_x87_precision;
+}
+
 struct t_env_scope {
-    uint16_t saved_cw;
-    uint32_t saved_mxcsr;
-    uint16_t cw;
-    uint32_t csr;
-    explicit t_env_scope(const t_env &e) : saved_cw(x87_control()), saved_mxcsr(mxcsr())
+    t_fpenv_scope saved;
+    t_fpcontrol set;
+    explicit t_env_scope(const t_env &e)
     {
-        cw = saved_cw;
+        if (e.flush_to_zero)
+            fpenv_set_flush_to_zero(true);
+#if FPENV_X87
         if (e.x87_precision >= 0)
-            cw = (uint16_t)((cw & ~0x300u) | ((unsigned)e.x87_precision << 8));
-        csr = saved_mxcsr | e.mxcsr_set;
-        x87_set_control(cw);
-        set_mxcsr(csr);
+            fpenv_set_x87_precision(e.x87_precision);
+#endif
+        set = fpenv_control();
     }
     // The plug-in leaves the environment as it found it.
     void check_unchanged() const
     {
-        check(x87_control() == cw && (mxcsr() & ~0x3fu) == (csr & ~0x3fu),
-            format("x87 control word 0x%04x and MXCSR 0x%04x left as set (0x%04x, 0x%04x)",
-                x87_control(), mxcsr(), cw, csr));
-    }
-    ~t_env_scope()
-    {
-        x87_set_control(saved_cw);
-        set_mxcsr(saved_mxcsr);
+        t_fpcontrol now = fpenv_control();
+        check(now == set,
+            format("control registers 0x%08x 0x%08x left as set (0x%08x 0x%08x)",
+                now.word[0], now.word[1], set.word[0], set.word[1]));
     }
 };
 
@@ -161,20 +152,6 @@ struct t_env_scope {
 // The host's part.
 
 t_class *numora;
-
-// The object record as the plug-in declares it: the host's header, then
-// base, precision and ebase. Only read, to see what a setting stored.
-struct t_numora_view {
-    t_object header;
-    t_float base;
-    int32_t precision;
-    int32_t ebase;
-};
-
-const t_numora_view *view(t_object *x)
-{
-    return reinterpret_cast<const t_numora_view *>(x);
-}
 
 const host_call &call(size_t i)
 {
@@ -192,6 +169,8 @@ const char *kind_name(host_kind k)
     case HOST_OUTLET_NEW: return "outlet_new";
     case HOST_FLOATINLET_NEW: return "floatinlet_new";
     case HOST_OUTLET_SYMBOL: return "outlet_symbol";
+    case HOST_PD_ERROR: return "pd_error";
+    case HOST_ARGUMENT_ERROR: return "the host's argument error";
     }
     return "?";
 }
@@ -274,6 +253,34 @@ bool float_holds(int32_t v)
 // ---------------------------------------------------------------------------
 // Registration.
 
+std::string type_names(int n, const t_atomtype *types)
+{
+    std::string s;
+    for (int k = 0; k < n; k++) {
+        const t_atomtype t = types[k];
+        s += k ? " " : "";
+        s += t == A_FLOAT ? "A_FLOAT" : t == A_DEFFLOAT ? "A_DEFFLOAT" : t == A_SYMBOL ? "A_SYMBOL"
+            : t == A_DEFSYM ? "A_DEFSYMBOL" : t == A_GIMME ? "A_GIMME" : format("type %d", (int)t);
+    }
+    return "(" + s + ")";
+}
+
+// The messages of the left inlet as the host sees them after setup: the
+// selector and its argument types. The order of registration is the
+// plug-in's own business.
+struct t_message_type {
+    const char *selector;
+    int nargs;
+    t_atomtype args[1];
+};
+constexpr t_message_type message_types[] = {
+    {"p", 1, {A_FLOAT}},
+    {"b", 1, {A_FLOAT}},
+    {"e", 1, {A_FLOAT}},
+    {"be", 1, {A_FLOAT}},
+    {"format", 1, {A_DEFSYM}},
+};
+
 bool check_registration(void (*setup)(void))
 {
     group = "registration";
@@ -282,48 +289,43 @@ bool check_registration(void (*setup)(void))
     numora = host_class("numora");
     if (!check(numora != nullptr, "numora_setup registers the class \"numora\""))
         return false;
+    check(host_class_count() == 1, format("one class registered, %d", host_class_count()));
+    for (size_t i = 0; i < host_call_count(); i++)
+        check(call(i).kind != HOST_PD_NEW && call(i).kind != HOST_OUTLET_SYMBOL
+                && call(i).kind != HOST_PD_ERROR,
+            format("setup creates, sends and reports nothing: %s", calls_made().c_str()));
 
-    // gensym("numora"), class_new, class_doaddfloat, then for each selector
-    // gensym and class_addmethod.
-    const char *selectors[] = {"p", "b", "e", "be"};
-    size_t n = host_call_count();
-    check(n == 11, format("11 host calls, made %zu: %s", n, calls_made().c_str()));
-    if (n != 11)
-        return false;
+    host_class_info info;
+    host_class_describe(numora, &info);
+    check(info.newmethod != nullptr && info.freemethod == nullptr,
+        "a creation function and no free function");
+    check(info.size >= sizeof(t_object),
+        format("the record's size %zu holds the host's header (%zu)", info.size, sizeof(t_object)));
+    check(info.flags == CLASS_DEFAULT, format("flags CLASS_DEFAULT, got %d", info.flags));
+    check(info.nargs == 1 && info.args[0] == A_DEFFLOAT,
+        format("creation argument types (A_DEFFLOAT), got %s",
+            type_names(info.nargs, info.args).c_str()));
+    check(info.floatmethod != nullptr, "a float method for the left inlet");
 
-    const host_call &name = call(0);
-    const host_call &cn = call(1);
-    check(name.kind == HOST_GENSYM && std::strcmp(name.symbol->s_name, "numora") == 0,
-        "first call gensym(\"numora\")");
-    check(cn.kind == HOST_CLASS_NEW && cn.symbol == name.symbol,
-        "then class_new with that symbol");
-    check(cn.newmethod != nullptr && cn.method == nullptr,
-        "class_new gets a creation function and no free function");
-    check(cn.size == sizeof(t_numora_view),
-        format("class_new gets the record's size %zu, got %zu", sizeof(t_numora_view), cn.size));
-    check(cn.flags == CLASS_DEFAULT, format("class_new flags CLASS_DEFAULT, got %d", cn.flags));
-    check(cn.nargs == 1 && cn.args[0] == A_DEFFLOAT,
-        format("class_new argument types A_DEFFLOAT then 0, got %d types", cn.nargs));
-
-    const host_call &fl = call(2);
-    check(fl.kind == HOST_CLASS_DOADDFLOAT && fl.cls == cn.cls && fl.method != nullptr,
-        "then class_doaddfloat on the class with a float method");
-
-    std::vector<t_method> methods = {fl.method};
-    for (int k = 0; k < 4; k++) {
-        const host_call &sym = call(3 + 2 * k);
-        const host_call &add = call(4 + 2 * k);
-        check(sym.kind == HOST_GENSYM && std::strcmp(sym.symbol->s_name, selectors[k]) == 0,
-            format("call %d is gensym(\"%s\")", 3 + 2 * k, selectors[k]));
-        check(add.kind == HOST_CLASS_ADDMETHOD && add.cls == cn.cls && add.symbol == sym.symbol,
-            format("then class_addmethod for \"%s\" on the class", selectors[k]));
-        check(add.nargs == 1 && add.args[0] == A_FLOAT,
-            format("\"%s\" takes A_FLOAT then 0, got %d types", selectors[k], add.nargs));
-        for (t_method m : methods)
-            check(add.method != m, format("\"%s\" has a method of its own", selectors[k]));
-        methods.push_back(add.method);
+    // Each message registered once, with its types, and no other.
+    check(info.nmethods == (int)std::size(message_types),
+        format("%zu messages registered, got %d", std::size(message_types), info.nmethods));
+    for (const t_message_type &want : message_types) {
+        int found = 0;
+        host_method_info m;
+        for (int k = 0; host_class_method(numora, k, &m); k++) {
+            if (std::strcmp(m.selector->s_name, want.selector) != 0)
+                continue;
+            found++;
+            check(m.fn != nullptr && m.nargs == want.nargs
+                    && std::equal(m.args, m.args + m.nargs, want.args),
+                format("\"%s\" takes %s, registered with %s", want.selector,
+                    type_names(want.nargs, want.args).c_str(),
+                    type_names(m.nargs, m.args).c_str()));
+        }
+        check(found == 1, format("\"%s\" registered once, %d times", want.selector, found));
     }
-    return true;
+    return info.newmethod && info.nargs == 1 && info.args[0] == A_DEFFLOAT && info.floatmethod;
 }
 
 // ---------------------------------------------------------------------------
@@ -338,23 +340,54 @@ constexpr float p_4095 = 4095.0f;
 struct t_creationcase {
     const char *what;
     float arg;
-    float base;       // stored as received, compared by bits
-    int32_t ebase;
-    const char *two_40;   // 2^40 at precision 6
+    const char *two_40;   // 2^40: the digit radix and the exponent radix
+    const char *third;    // the float nearest 1/3: precision 6 in the digit radix
 };
 
 constexpr t_creationcase creation_cases[] = {
-    // 16^10 in radix 16; radix 10: 1099511627776; radix 2: 2^40, 40 = 101000
-    {"no argument (the host passes 0)", 0.0f, 16.0f, 16, "1e+0a"},
-    {"argument -0", -0.0f, 16.0f, 16, "1e+0a"},
-    {"argument NaN", bits_float(0x7fc00000), 16.0f, 16, "1e+0a"},
-    {"argument -NaN", bits_float(0xffc00000), 16.0f, 16, "1e+0a"},
-    {"argument 10", 10.0f, 10.0f, 10, "1.09951e+12"},
-    {"argument 2.7", 2.7f, 2.7f, 2, "1e+101000"},
-    {"argument -8", -8.0f, -8.0f, -8, "1e+101000"},
-    {"argument 1e10", 1e10f, 1e10f, INT32_MIN, "1e+101000"},
-    {"argument 64", 64.0f, 64.0f, 64, "ge+06"},
+    // 16^10 in radix 16; radix 10: 1099511627776; radix 2: 2^40, 40 = 101000;
+    // 64^6 * 16 in radix 64. The third is 0.5555558 in radix 16 and
+    // 0.0101010101010101010101011 in radix 2.
+    {"no argument (the host passes 0)", 0.0f, "1e+0a", "0.555556"},
+    {"argument -0", -0.0f, "1e+0a", "0.555556"},
+    {"argument NaN", bits_float(0x7fc00000), "1e+0a", "0.555556"},
+    {"argument -NaN", bits_float(0xffc00000), "1e+0a", "0.555556"},
+    {"argument 10", 10.0f, "1.09951e+12", "0.333333"},
+    {"argument 2.7", 2.7f, "1e+101000", "0.0101011"},
+    {"argument -8", -8.0f, "1e+101000", "0.0101011"},
+    // trunc(1e10) is -2^31: both radixes 2, not 64
+    {"argument 1e10", 1e10f, "1e+101000", "0.0101011"},
+    {"argument 64", 64.0f, "ge+06", "0.mmmmx"},
 };
+
+// What the host holds of a new object: one symbol outlet, one float inlet
+// whose slot lies inside the object's own record, and nothing sent or
+// reported while it was made.
+void check_shape(t_object *x, const char *what)
+{
+    size_t made = 0;
+    for (size_t i = 0; i < host_call_count(); i++) {
+        const host_call &c = call(i);
+        if (c.kind == HOST_PD_NEW)
+            made += c.cls == numora && c.object == x;
+        check(c.kind != HOST_OUTLET_SYMBOL && c.kind != HOST_PD_ERROR,
+            format("%s: creation sends and reports nothing: %s", what, calls_made().c_str()));
+    }
+    check(made == 1, format("%s: one pd_new of the class, giving the object: %s", what,
+        calls_made().c_str()));
+    check(host_outlet_count(x) == 1 && host_outlet_type(x, 0) == host_s_symbol(),
+        format("%s: one outlet, typed with the host's s_symbol (%d outlets)", what,
+            host_outlet_count(x)));
+
+    const char *record = reinterpret_cast<const char *>(x);
+    const char *slot = reinterpret_cast<const char *>(host_inlet_floatslot(x, 1));
+    size_t size = host_object_size(x);
+    check(host_inlet_count(x) == 1 && slot != nullptr,
+        format("%s: one inlet besides the left one, a float inlet (%d inlets)", what,
+            host_inlet_count(x)));
+    check(slot >= record + sizeof(t_object) && slot + sizeof(t_float) <= record + size,
+        format("%s: the float inlet's slot lies in the object's record, past the header", what));
+}
 
 void check_creation()
 {
@@ -364,31 +397,9 @@ void check_creation()
         t_object *x = host_create(numora, c.arg);
         if (!check(x != nullptr, format("%s: created", c.what)))
             continue;
-
-        // pd_new, outlet_new(x, &s_symbol), floatinlet_new(x, &base).
-        size_t n = host_call_count();
-        bool shape = n == 3 && call(0).kind == HOST_PD_NEW && call(1).kind == HOST_OUTLET_NEW
-            && call(2).kind == HOST_FLOATINLET_NEW;
-        check(shape, format("%s: pd_new, outlet_new, floatinlet_new, made %s", c.what,
-            calls_made().c_str()));
-        if (!shape)
-            continue;
-        check(call(0).cls == numora && call(0).object == x,
-            format("%s: pd_new of the class gives the object returned", c.what));
-        check(call(1).object == x && call(1).symbol == &s_symbol
-            && call(1).symbol == host_s_symbol(),
-            format("%s: outlet_new on the object with the host's s_symbol", c.what));
-        check(x->te_outlet == call(1).outlet && call(1).outlet != nullptr,
-            format("%s: its only outlet heads te_outlet", c.what));
-        check(call(2).object == x && call(2).floatslot == &view(x)->base,
-            format("%s: floatinlet_new on the object with the address of base", c.what));
-
-        const t_numora_view *v = view(x);
-        check(bits_of(v->base) == bits_of(c.base) && v->ebase == c.ebase && v->precision == 6,
-            format("%s: base %s, precision %d, ebase %d stored, want %s, 6, %d", c.what,
-                describe(v->base).c_str(), v->precision, v->ebase, describe(c.base).c_str(),
-                c.ebase));
+        check_shape(x, c.what);
         check_text(send_float(x, p_2_40), styled(c.two_40), format("%s: 2^40", c.what));
+        check_text(send_float(x, p_third), c.third, format("%s: the third", c.what));
     }
 }
 
@@ -399,9 +410,6 @@ void check_creation()
 struct t_settingcase {
     const char *selector;   // null: a float at the right inlet
     float value;
-    float base;             // stored afterwards, compared by bits
-    int32_t precision;
-    int32_t ebase;
     float probe;
     const char *text;       // the probe's text afterwards
 };
@@ -411,34 +419,34 @@ constexpr float nan_minus = bits_float(0xffc00000);
 
 constexpr t_settingcase setting_cases[] = {
     // precision, on the hexadecimal 0.5555558 (the float nearest 1/3)
-    {"p", 2.9f,      16.0f, 2,         16, p_third, "0.55"},
-    {"p", -3.0f,     16.0f, -3,        16, p_third, "0.555556"},
-    {"p", 1e10f,     16.0f, INT32_MIN, 16, p_third, "0.555556"},
-    {"p", 0.0f,      16.0f, 0,         16, p_third, "0.5"},
-    {"p", nan_plus,  16.0f, INT32_MIN, 16, p_third, "0.555556"},
-    {"p", 9.0f,      16.0f, 9,         16, p_third, "0.5555558"},
-    {"p", 6.0f,      16.0f, 6,         16, p_third, "0.555556"},
+    {"p", 2.9f, p_third, "0.55"},
+    {"p", -3.0f, p_third, "0.555556"},
+    {"p", 1e10f, p_third, "0.555556"},
+    {"p", 0.0f, p_third, "0.5"},
+    {"p", nan_plus, p_third, "0.555556"},
+    {"p", 9.0f, p_third, "0.5555558"},
+    {"p", 6.0f, p_third, "0.555556"},
     // digit radix: 4095 is "&&" in radix 64; 2^40 is 2^0 * 2^40, 40 = 0x28
-    {"b", 100.0f,    100.0f, 6,        16, p_4095, "&&"},
-    {"b", 64.9f,     64.9f,  6,        16, p_4095, "&&"},
-    {"b", 1.99f,     1.99f,  6,        16, p_2_40, "1e+28"},
-    {"b", 3e9f,      3e9f,   6,        16, p_2_40, "1e+28"},
-    {"b", nan_minus, nan_minus, 6,     16, p_2_40, "1e+28"},
-    {"b", 10.0f,     10.0f,  6,        16, p_2_40, "1.09951e+0c"},
+    {"b", 100.0f, p_4095, "&&"},
+    {"b", 64.9f, p_4095, "&&"},
+    {"b", 1.99f, p_2_40, "1e+28"},
+    {"b", 3e9f, p_2_40, "1e+28"},
+    {"b", nan_minus, p_2_40, "1e+28"},
+    {"b", 10.0f, p_2_40, "1.09951e+0c"},
     // exponent radix alone: 12 is 15 in radix 7, 1100 in radix 2
-    {"e", 7.5f,      10.0f,  6,         7, p_2_40, "1.09951e+15"},
-    {"e", nan_plus,  10.0f,  6, INT32_MIN, p_2_40, "1.09951e+1100"},
+    {"e", 7.5f, p_2_40, "1.09951e+15"},
+    {"e", nan_plus, p_2_40, "1.09951e+1100"},
     // both: 2^40 = 2 * 8^13, 13 is 15 in radix 8
-    {"be", 8.0f,     8.0f,   6,         8, p_2_40, "2e+15"},
-    {"be", nan_plus, nan_plus, 6, INT32_MIN, p_2_40, "1e+101000"},
+    {"be", 8.0f, p_2_40, "2e+15"},
+    {"be", nan_plus, p_2_40, "1e+101000"},
     // the right inlet sets base alone
-    {nullptr, 10.0f, 10.0f,  6, INT32_MIN, p_2_40, "1.09951e+1100"},
-    {"e", 10.0f,     10.0f,  6,        10, p_2_40, "1.09951e+12"},
-    {nullptr, 64.0f, 64.0f,  6,        10, p_2_40, "ge+06"},
-    {nullptr, 2.5f,  2.5f,   6,        10, p_2_40, "1e+40"},
+    {nullptr, 10.0f, p_2_40, "1.09951e+1100"},
+    {"e", 10.0f, p_2_40, "1.09951e+12"},
+    {nullptr, 64.0f, p_2_40, "ge+06"},
+    {nullptr, 2.5f, p_2_40, "1e+40"},
     // 40 is G in radix 64
-    {"e", 100.0f,    2.5f,   6,       100, p_2_40, "1e+0G"},
-    {"be", 1e10f,    1e10f,  6, INT32_MIN, p_2_40, "1e+101000"},
+    {"e", 100.0f, p_2_40, "1e+0G"},
+    {"be", 1e10f, p_2_40, "1e+101000"},
 };
 
 void check_settings()
@@ -449,12 +457,6 @@ void check_settings()
         std::string what = format("%s %s", c.selector ? c.selector : "right inlet",
             describe(c.value).c_str());
         set(x, c.selector, c.value);
-        const t_numora_view *v = view(x);
-        check(bits_of(v->base) == bits_of(c.base) && v->precision == c.precision
-                && v->ebase == c.ebase,
-            format("%s: stores base %s, precision %d, ebase %d; want %s, %d, %d", what.c_str(),
-                describe(v->base).c_str(), v->precision, v->ebase, describe(c.base).c_str(),
-                c.precision, c.ebase));
         check_text(send_float(x, c.probe), styled(c.text),
             format("%s, then %s", what.c_str(), describe(c.probe).c_str()));
     }
@@ -524,6 +526,8 @@ void check_subnormals_and_zeros()
 {
     group = "subnormals and zeros";
     for (const t_env &e : environments) {
+        if (!applies(e))
+            continue;
         t_env_scope scope(e);
         for (const t_bitscase &c : subnormal_cases) {
             t_object *x = object_with(c.radix, c.precision, c.ebase);
@@ -572,7 +576,8 @@ void check_tables()
 {
     group = "case tables";
     for (const t_env &e : environments)
-        run_tables(e);
+        if (applies(e))
+            run_tables(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -582,38 +587,34 @@ void check_tables()
 void check_directions()
 {
     group = "rounding directions";
-    struct {
-        int mode;
-        const char *name;
-    } directions[] = {
-        {FE_TONEAREST, "to nearest"},
-        {FE_UPWARD, "upward"},
-        {FE_DOWNWARD, "downward"},
-        {FE_TOWARDZERO, "toward zero"},
-    };
+    const char *t_directioncase::*text_of_direction[4];
+    text_of_direction[FPENV_TO_NEAREST] = &t_directioncase::nearest;
+    text_of_direction[FPENV_UPWARD] = &t_directioncase::upward;
+    text_of_direction[FPENV_DOWNWARD] = &t_directioncase::downward;
+    text_of_direction[FPENV_TOWARD_ZERO] = &t_directioncase::towardzero;
     const t_env *envs[] = {&environments[0], &environments[2]};
     for (const t_env *e : envs) {
+        if (!applies(*e))
+            continue;
         t_env_scope scope(*e);
-        for (const auto &d : directions) {
-            if (!check(fesetround(d.mode) == 0, format("%s: fesetround %s", e->name, d.name)))
+        for (const t_fpdirection_info &d : fpenv_directions) {
+            if (!check(fpenv_set_direction(d.direction),
+                    format("%s: fesetround %s", e->name, d.name)))
                 continue;
             t_env_scope inner(*e);   // the control word with the direction set
             for (const t_directioncase &c : direction_cases) {
-                const char *want = d.mode == FE_TONEAREST ? c.nearest
-                    : d.mode == FE_UPWARD                 ? c.upward
-                    : d.mode == FE_DOWNWARD               ? c.downward
-                                                          : c.towardzero;
                 t_object *x = create(10);
                 set(x, "b", (float)c.radix);
                 set(x, "p", (float)c.precision);
-                check_text(send_float(x, c.value), styled(want),
+                check_text(send_float(x, c.value), styled(c.*text_of_direction[d.direction]),
                     format("%s, %s: %s radix %d precision %d", e->name, d.name,
                         describe(c.value).c_str(), c.radix, c.precision));
             }
             inner.check_unchanged();
-            check(fegetround() == d.mode, format("%s: direction %s left as set", e->name, d.name));
+            check(fegetround() == d.fe && fpenv_direction() == d.direction,
+                format("%s: direction %s left as set", e->name, d.name));
         }
-        fesetround(FE_TONEAREST);
+        fpenv_set_direction(FPENV_TO_NEAREST);
     }
 }
 
@@ -677,6 +678,290 @@ void check_reentry()
 }
 
 // ---------------------------------------------------------------------------
+// The format message: a template accepted sends nothing and lays out the
+// floats that follow; one refused reports an error that names numora and
+// the template, sends nothing, and leaves format and precision as they were.
+
+// "format" with the given atoms. Returns the calls it made.
+std::string message_format(t_object *x, int argc, const t_atom *argv, int *delivered)
+{
+    host_log_clear();
+    *delivered = host_message_atoms(x, "format", argc, argv);
+    return calls_made();
+}
+
+t_atom symbol_atom(const char *text)
+{
+    t_atom a;
+    a.a_type = A_SYMBOL;
+    a.a_w.w_symbol = host_symbol(text);
+    return a;
+}
+
+void accept_format(t_object *x, const char *tmpl)
+{
+    t_atom a = symbol_atom(tmpl ? tmpl : "");
+    int delivered;
+    std::string calls = message_format(x, tmpl ? 1 : 0, &a, &delivered);
+    check(delivered && host_call_count() == 0,
+        format("format %s: accepted and sends nothing %s", tmpl ? tmpl : "(no argument)",
+            calls.c_str()));
+}
+
+// A refused "format": one console line that names numora and, from the
+// plug-in, the template; nothing else.
+void refuse_format(t_object *x, const t_atom &a, const char *shown)
+{
+    int delivered;
+    std::string calls = message_format(x, 1, &a, &delivered);
+    bool one = host_call_count() == 1;
+    const host_call *c = one ? &call(0) : nullptr;
+    bool named = false;
+    if (c && c->kind == HOST_PD_ERROR)
+        named = c->object == x && std::strstr(c->text, "numora") && std::strstr(c->text, shown);
+    else if (c && c->kind == HOST_ARGUMENT_ERROR)
+        named = c->object == x && std::strstr(c->text, "numora") && a.a_type != A_SYMBOL;
+    check(named, format("format %s: one error naming numora and the template, nothing sent %s%s%s",
+        shown, calls.c_str(), c ? " " : "", c ? c->text : ""));
+}
+
+enum t_formatstep { FORMAT, FORMAT_NONE, FORMAT_BAD, FORMAT_FLOAT, SET_P, SET_B };
+
+struct t_formatcase {
+    t_formatstep step;
+    const char *tmpl;   // FORMAT, FORMAT_BAD
+    float value;        // FORMAT_FLOAT, SET_P, SET_B
+    float probe;
+    const char *text;   // the probe's text afterwards, Linux style
+};
+
+// 201 literal characters, one more than a template may hold, and 200.
+const std::string literal_200(200, 'x');
+const std::string too_long = literal_200 + "x%g";
+const std::string longest = literal_200 + "%g";
+const std::string longest_text = literal_200 + "0.5";
+
+const t_formatcase format_cases[] = {
+    // On [numora 10]: the template's precision is the object's, as "p" sets it.
+    {FORMAT, "%.2f", 0, 3.14159f, "3.14"},
+    {FORMAT, "%e", 0, 123456.0f, "1.23e+05"},
+    {SET_P, nullptr, 4, 123456.0f, "1.2346e+05"},
+    {FORMAT, "%+.3e", 0, 123456.0f, "+1.235e+05"},
+    // Refused: format and precision stay "%+.3e" at 3, even when the bad
+    // template holds a precision of its own.
+    {FORMAT_BAD, "%d", 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_BAD, "%x", 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_BAD, "%lf", 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_BAD, "%G", 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_BAD, "%.1f%.1e", 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_BAD, "%.9g%", 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_BAD, "50%", 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_BAD, "track", 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_BAD, "100%%", 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_BAD, too_long.c_str(), 0, 123456.0f, "+1.235e+05"},
+    {FORMAT_FLOAT, nullptr, 3, 123456.0f, "+1.235e+05"},
+    // The longest template, then "format" alone restores "%g"; the
+    // precision stays 3.
+    {FORMAT, longest.c_str(), 0, 0.5f, longest_text.c_str()},
+    {FORMAT_NONE, nullptr, 0, 123456.0f, "1.23e+05"},
+    // The radix is the object's: 15 is f; 44 is 101100; "%08.0f" sets
+    // precision 0, which "%02g" counts as one digit.
+    {SET_B, nullptr, 16, 15.0f, "f"},
+    {FORMAT, "%02g", 0, 15.0f, "0f"},
+    // The exponent is in the object's exponent radix, still 10: 2^40 = 16^10.
+    {FORMAT, "%02g", 0, p_2_40, "1e+10"},
+    {SET_B, nullptr, 2, 5.0f, "101"},
+    {FORMAT, "%08.0f", 0, 44.0f, "00101100"},
+    {SET_B, nullptr, 10, 7.0f, "00000007"},
+    {FORMAT, "track%02g", 0, 7.0f, "track07"},
+    {FORMAT, "track%02g", 0, 12.0f, "track1e+01"},
+    // Infinities and NaNs inside the template's text.
+    {FORMAT, "track%02g", 0, bits_float(0xff800000), "track-1.#INF"},
+    {FORMAT, "%+08.2f", 0, bits_float(0x7fc00000), " +1.#INF"},
+    // A negative zero by the platform's style.
+    {FORMAT, "%+g", 0, -0.0f, windows_style ? "-0" : "+0"},
+    {FORMAT, "%g", 0, -0.0f, windows_style ? "-0" : "0"},
+};
+
+void check_format()
+{
+    group = "format";
+    t_object *x = create(10);
+    for (const t_formatcase &c : format_cases) {
+        std::string what;
+        switch (c.step) {
+        case FORMAT:
+            what = format("format %s", c.tmpl);
+            accept_format(x, c.tmpl);
+            break;
+        case FORMAT_NONE:
+            what = "format";
+            accept_format(x, nullptr);
+            break;
+        case FORMAT_BAD:
+            what = format("format %s (refused)", c.tmpl);
+            refuse_format(x, symbol_atom(c.tmpl), c.tmpl);
+            break;
+        case FORMAT_FLOAT: {
+            what = format("format %g (refused)", (double)c.value);
+            t_atom a;
+            a.a_type = A_FLOAT;
+            a.a_w.w_float = c.value;
+            refuse_format(x, a, "");
+            break;
+        }
+        case SET_P:
+        case SET_B:
+            what = format("%s %g", c.step == SET_P ? "p" : "b", (double)c.value);
+            set(x, c.step == SET_P ? "p" : "b", c.value);
+            break;
+        }
+        check_text(send_float(x, c.probe), styled(c.text),
+            format("%s, then %s", what.c_str(), describe(c.probe).c_str()));
+    }
+}
+
+// Re-entry with templates: from inside outlet_symbol the objects
+// downstream send a new template and a float, then a refused template and
+// a float, and the depth of the stack at each level is noted. A text
+// buffer kept in numora_float's frame while it sends would add at least
+// LIMBNUM_TEXT_SIZE bytes to each level.
+struct t_formatreentry {
+    t_object *x;
+    bool inner_ok;
+    uintptr_t frame[4];
+};
+
+void reenter_format(t_outlet *, t_symbol *, int depth, void *context)
+{
+    t_formatreentry *r = static_cast<t_formatreentry *>(context);
+    r->frame[depth] = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    size_t before = host_call_count();
+    t_atom a;
+    a.a_type = A_SYMBOL;
+    int ok = 1;
+    if (depth == 1) {
+        a.a_w.w_symbol = host_symbol("%06.1f");
+        ok &= host_message_atoms(r->x, "format", 1, &a);
+        ok &= host_call_count() == before;
+        ok &= host_float(r->x, 2.25f);
+    } else if (depth == 2) {
+        a.a_w.w_symbol = host_symbol("%d");
+        ok &= host_message_atoms(r->x, "format", 1, &a);
+        ok &= host_call_count() == before + 1 && call(before).kind == HOST_PD_ERROR;
+        ok &= host_float(r->x, -0.25f);
+    }
+    r->inner_ok &= ok != 0;
+}
+
+void check_format_reentry()
+{
+    group = "format re-entry";
+    t_object *x = create(10);
+    accept_format(x, "<%.3e>");
+    t_formatreentry r = {x, true, {}};
+    host_log_clear();
+    host_set_send_hook(reenter_format, &r);
+    host_float(x, 1234.5f);
+    host_set_send_hook(nullptr, nullptr);
+    check(r.inner_ok, "the nested template is taken, the refused one reported, and the floats sent");
+
+    // "<%.3e>" (1.2345 is a tie at three fraction digits, to even), then
+    // "%06.1f" at precision 1 (2.25 and -0.25 are ties too), kept when "%d"
+    // is refused.
+    std::vector<std::string> sent;
+    for (size_t i = 0; i < host_call_count(); i++)
+        if (call(i).kind == HOST_OUTLET_SYMBOL)
+            sent.push_back(format("%d:%s", call(i).depth, call(i).symbol->s_name));
+    std::string got;
+    for (const std::string &t : sent)
+        got += t + " ";
+    check_text(got, format("1:%s 2:0002.2 3:-000.2 ", windows_style ? "<1.234e+003>" : "<1.234e+03>"),
+        "the symbols sent, by depth");
+
+    long level = (long)(r.frame[1] - r.frame[2]);
+    long next = (long)(r.frame[2] - r.frame[3]);
+    check(level > 0 && level < (long)LIMBNUM_TEXT_SIZE && next > 0 && next < (long)LIMBNUM_TEXT_SIZE,
+        format("each nesting level takes %ld and %ld bytes of stack, less than a text (%zu)",
+            level, next, LIMBNUM_TEXT_SIZE));
+    printf("note: one level of feedback through a template takes %ld bytes of stack\n", level);
+}
+
+// Feedback down to Pd's recursion limit (1000 nested outlet calls) through
+// a template with the widest layout, on a thread with 1 MB of stack, the
+// least a Windows thread may have: each symbol sent makes the objects
+// downstream send the next float back.
+constexpr int deep_levels = 1000;
+
+struct t_deep {
+    t_object *x;
+    int deepest;
+    std::string last;
+};
+
+void reenter_deep(t_outlet *, t_symbol *s, int depth, void *context)
+{
+    t_deep *d = static_cast<t_deep *>(context);
+    d->deepest = depth;
+    if (depth < deep_levels)
+        host_float(d->x, (float)depth);
+    else
+        d->last = s->s_name;
+}
+
+void run_deep(t_deep *d)
+{
+    host_log_clear();
+    host_set_send_hook(reenter_deep, d);
+    host_float(d->x, 0.0f);
+    host_set_send_hook(nullptr, nullptr);
+}
+
+#if defined(_WIN32)
+DWORD WINAPI deep_thread(void *context)
+{
+    run_deep(static_cast<t_deep *>(context));
+    return 0;
+}
+#else
+void *deep_thread(void *context)
+{
+    run_deep(static_cast<t_deep *>(context));
+    return nullptr;
+}
+#endif
+
+void check_format_deep()
+{
+    group = "format feedback on a 1 MB stack";
+    t_object *x = create(10);
+    accept_format(x, "%01000.1000f");
+    t_deep d = {x, 0, {}};
+    constexpr size_t stack = 1u << 20;
+#if defined(_WIN32)
+    HANDLE t = CreateThread(nullptr, stack, deep_thread, &d, STACK_SIZE_PARAM_IS_A_RESERVATION,
+        nullptr);
+    if (!check(t != nullptr, "CreateThread with 1 MB of stack"))
+        return;
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+#else
+    pthread_attr_t attr;
+    pthread_t t;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stack);
+    int started = pthread_create(&t, &attr, deep_thread, &d);
+    pthread_attr_destroy(&attr);
+    if (!check(started == 0, "a thread with 1 MB of stack"))
+        return;
+    pthread_join(t, nullptr);
+#endif
+    // 999 at a precision of 1000 places: "999.", 1000 zeros.
+    check(d.deepest == deep_levels, format("%d levels deep, reached %d", deep_levels, d.deepest));
+    check_text(d.last, "999." + std::string(1000, '0'), "the innermost symbol");
+}
+
+// ---------------------------------------------------------------------------
 // Loading, as Pd does it.
 
 using setup_fn = void (*)(void);
@@ -717,7 +1002,7 @@ uint16_t thread_start_control;
 
 DWORD WINAPI tables_in_thread(void *)
 {
-    thread_start_control = x87_control();
+    thread_start_control = fpenv_x87_control();
     const t_env as_started = {"new thread, environment as started", 0, -1};
     run_tables(as_started);
     return 0;
@@ -756,11 +1041,17 @@ int main(int argc, char **argv)
         check_tables();
         check_directions();
         check_reentry();
+        check_format();
+        check_format_reentry();
+        check_format_deep();
 #if defined(_WIN32)
         check_tables_in_thread();
 #endif
     }
     if (skipped_cases)
         printf("note: %d table cases not run: a setting that no float carries\n", skipped_cases);
+    if (!fpenv_has_x87_precision)
+        printf("note: not applicable here, no x87 unit: the environment with its precision"
+               " control at 53 bits\n");
     finish();
 }

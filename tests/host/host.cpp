@@ -1,12 +1,13 @@
 // The stand-in host's side of the Pd interface. Written from what the
 // plug-in relies on of each call; it is not Pd, it only keeps the record
 // that the driver checks and delivers messages the way Pd does: a float
-// method or a selector's method called with the object and one float,
+// method, or a selector's method called by its registered argument types,
 // a right-inlet float stored into the inlet's slot, and outlet_symbol
 // running its downstream (here: the driver's hook) before it returns.
 #include "host.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,7 +15,9 @@
 struct _class {
     t_symbol *name;
     t_newmethod newmethod;
+    t_method freemethod;
     size_t size;
+    int flags;
     std::vector<t_atomtype> creation_args;
     t_method floatmethod;
     struct method {
@@ -38,6 +41,7 @@ struct _inlet {
 };
 
 t_symbol s_symbol = {"symbol", nullptr, nullptr};
+static t_symbol s_empty = {"", nullptr, nullptr};
 
 namespace {
 
@@ -46,6 +50,7 @@ struct host_state {
     std::vector<t_symbol *> symbols;   // made by gensym; s_symbol is static
     std::vector<t_class *> classes;
     std::vector<t_object *> objects;
+    std::vector<size_t> object_sizes;
     std::vector<t_outlet *> outlets;
     std::vector<t_inlet *> inlets;
     host_send_hook hook = nullptr;
@@ -73,6 +78,8 @@ t_symbol *intern(const char *text)
 {
     if (std::strcmp(text, s_symbol.s_name) == 0)
         return &s_symbol;
+    if (text[0] == '\0')
+        return &s_empty;
     for (t_symbol *s : state().symbols)
         if (std::strcmp(s->s_name, text) == 0)
             return s;
@@ -100,9 +107,31 @@ t_class *class_of(t_object *x)
     return x->ob_pd;
 }
 
-bool takes_one_float(const std::vector<t_atomtype> &args)
+void argument_error(t_object *x, const char *text)
 {
-    return args.size() == 1 && args[0] == A_FLOAT;
+    host_call &r = record(HOST_ARGUMENT_ERROR);
+    r.object = x;
+    std::snprintf(r.text, sizeof r.text, "%s", text);
+}
+
+int outlet_index(t_object *x, int n, t_outlet **out)
+{
+    int k = 0;
+    for (t_outlet *o = x->te_outlet; o; o = o->next, k++)
+        if (k == n && out)
+            *out = o;
+    return k;
+}
+
+int inlet_index(t_object *x, int n, t_inlet **out)
+{
+    int k = 0;
+    for (t_inlet *in = x->te_inlet; in; in = in->next) {
+        k++;
+        if (k == n && out)
+            *out = in;
+    }
+    return k;
 }
 
 }  // namespace
@@ -131,7 +160,7 @@ t_class *class_new(t_symbol *name, t_newmethod newmethod, t_method freemethod, s
     c.size = size;
     c.flags = flags;
 
-    t_class *cls = new _class{name, newmethod, size, {}, nullptr, {}};
+    t_class *cls = new _class{name, newmethod, freemethod, size, flags, {}, nullptr, {}};
     if (c.nargs > 0)
         cls->creation_args.assign(c.args, c.args + c.nargs);
     c.cls = cls;
@@ -172,6 +201,7 @@ t_pd *pd_new(t_class *cls)
     x->ob_pd = cls;
     r.object = x;
     state().objects.push_back(x);
+    state().object_sizes.push_back(size);
     return &x->ob_pd;
 }
 
@@ -219,6 +249,16 @@ void outlet_symbol(t_outlet *x, t_symbol *s)
     st.depth--;
 }
 
+void pd_error(const void *object, const char *fmt, ...)
+{
+    host_call &r = record(HOST_PD_ERROR);
+    r.object = static_cast<t_object *>(const_cast<void *>(object));
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(r.text, sizeof r.text, fmt, ap);
+    va_end(ap);
+}
+
 // ---------------------------------------------------------------------------
 // The driver's side.
 
@@ -264,12 +304,64 @@ int host_float(t_object *x, t_float f)
 
 int host_message(t_object *x, const char *selector, t_float f)
 {
+    t_atom a;
+    a.a_type = A_FLOAT;
+    a.a_w.w_float = f;
+    return host_message_atoms(x, selector, 1, &a);
+}
+
+int host_message_atoms(t_object *x, const char *selector, int argc, const t_atom *argv)
+{
+    t_class *c = class_of(x);
     t_symbol *sel = intern(selector);
-    for (const _class::method &m : class_of(x)->methods)
-        if (m.selector == sel && takes_one_float(m.args)) {
-            reinterpret_cast<void (*)(t_object *, t_floatarg)>(m.fn)(x, f);
-            return 1;
+    char text[HOST_TEXT_SIZE];
+    const _class::method *m = nullptr;
+    for (const _class::method &each : c->methods)
+        if (each.selector == sel) {
+            m = &each;
+            break;
         }
+    if (!m) {
+        std::snprintf(text, sizeof text, "%s: no method for '%s'", c->name->s_name, selector);
+        argument_error(x, text);
+        return 0;
+    }
+    std::snprintf(text, sizeof text, "bad arguments for message '%s' to object '%s'", selector,
+        c->name->s_name);
+    if (m->args.size() == 1 && m->args[0] == A_GIMME) {
+        reinterpret_cast<void (*)(t_object *, t_symbol *, int, const t_atom *)>(m->fn)(
+            x, sel, argc, argv);
+        return 1;
+    }
+    if (m->args.size() != 1) {
+        argument_error(x, "the stand-in host delivers one argument or A_GIMME only");
+        return 0;
+    }
+    t_atomtype type = m->args[0];
+    bool required = type == A_FLOAT || type == A_SYMBOL;
+    if (argc == 0 && required) {
+        argument_error(x, text);
+        return 0;
+    }
+    if (type == A_FLOAT || type == A_DEFFLOAT) {
+        if (argc > 0 && argv[0].a_type != A_FLOAT) {
+            argument_error(x, text);
+            return 0;
+        }
+        t_floatarg f = argc > 0 ? argv[0].a_w.w_float : 0;
+        reinterpret_cast<void (*)(t_object *, t_floatarg)>(m->fn)(x, f);
+        return 1;
+    }
+    if (type == A_SYMBOL || type == A_DEFSYM) {
+        if (argc > 0 && argv[0].a_type != A_SYMBOL) {
+            argument_error(x, text);
+            return 0;
+        }
+        t_symbol *s = argc > 0 ? argv[0].a_w.w_symbol : &s_empty;
+        reinterpret_cast<void (*)(t_object *, t_symbol *)>(m->fn)(x, s);
+        return 1;
+    }
+    argument_error(x, "the stand-in host cannot deliver this argument type");
     return 0;
 }
 
@@ -295,6 +387,82 @@ t_symbol *host_s_symbol(void)
     return &s_symbol;
 }
 
+t_symbol *host_s_empty(void)
+{
+    return &s_empty;
+}
+
+t_symbol *host_symbol(const char *text)
+{
+    return intern(text);
+}
+
+int host_class_count(void)
+{
+    return (int)state().classes.size();
+}
+
+void host_class_describe(const t_class *cls, host_class_info *info)
+{
+    std::memset(info, 0, sizeof *info);
+    info->name = cls->name;
+    info->newmethod = cls->newmethod;
+    info->freemethod = cls->freemethod;
+    info->size = cls->size;
+    info->flags = cls->flags;
+    info->nargs = (int)cls->creation_args.size();
+    for (int k = 0; k < info->nargs; k++)
+        info->args[k] = cls->creation_args[k];
+    info->floatmethod = cls->floatmethod;
+    info->nmethods = (int)cls->methods.size();
+}
+
+int host_class_method(const t_class *cls, int index, host_method_info *info)
+{
+    std::memset(info, 0, sizeof *info);
+    if (index < 0 || index >= (int)cls->methods.size())
+        return 0;
+    const _class::method &m = cls->methods[index];
+    info->selector = m.selector;
+    info->fn = m.fn;
+    info->nargs = (int)m.args.size();
+    for (int k = 0; k < info->nargs; k++)
+        info->args[k] = m.args[k];
+    return 1;
+}
+
+int host_outlet_count(t_object *x)
+{
+    return outlet_index(x, -1, nullptr);
+}
+
+t_symbol *host_outlet_type(t_object *x, int n)
+{
+    t_outlet *o = nullptr;
+    outlet_index(x, n, &o);
+    return o ? o->type : nullptr;
+}
+
+int host_inlet_count(t_object *x)
+{
+    return inlet_index(x, -1, nullptr);
+}
+
+t_float *host_inlet_floatslot(t_object *x, int n)
+{
+    t_inlet *in = nullptr;
+    inlet_index(x, n, &in);
+    return in ? in->floatslot : nullptr;
+}
+
+size_t host_object_size(t_object *x)
+{
+    for (size_t k = 0; k < state().objects.size(); k++)
+        if (state().objects[k] == x)
+            return state().object_sizes[k];
+    return 0;
+}
+
 void host_release(void)
 {
     host_state &st = state();
@@ -311,6 +479,7 @@ void host_release(void)
         delete s;
     }
     st.objects.clear();
+    st.object_sizes.clear();
     st.outlets.clear();
     st.inlets.clear();
     st.classes.clear();

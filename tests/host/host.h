@@ -1,7 +1,9 @@
 // A stand-in Pd host: the handful of host functions the numora plug-in
 // calls, each recording its call, plus what a test driver needs to play
 // the host's part (create objects, deliver floats, messages and right-inlet
-// floats, and hook into outlet_symbol to send messages back).
+// floats, hook into outlet_symbol to send messages back) and to see what
+// the host holds: the classes with their methods and argument types, each
+// object's inlets and outlets, and the console.
 //
 // The types come from Pd's own m_pd.h, so the object header the plug-in
 // reads (te_outlet and the rest) is laid out as in the real host. On Linux
@@ -35,9 +37,14 @@ enum host_kind {
     HOST_OUTLET_NEW,
     HOST_FLOATINLET_NEW,
     HOST_OUTLET_SYMBOL,
+    HOST_PD_ERROR,
+    HOST_ARGUMENT_ERROR,   // the host's own error for a message it cannot deliver
 };
 
 enum { HOST_MAX_ARGS = 8 };
+
+// A console line; longer texts are cut, as Pd cuts them at its MAXPDSTRING.
+enum { HOST_TEXT_SIZE = 1000 };
 
 // One recorded call. Only the fields of its kind are filled.
 struct host_call {
@@ -55,6 +62,7 @@ struct host_call {
     t_outlet *outlet;        // outlet_new's result, outlet_symbol's outlet
     t_inlet *inlet;          // floatinlet_new's result
     int depth;               // outlet_symbol: nesting depth, 1 for the outermost
+    char text[HOST_TEXT_SIZE];   // pd_error, argument error: the console line
 };
 
 HOST_API size_t host_call_count(void);
@@ -64,6 +72,39 @@ HOST_API void host_log_clear(void);
 // The class registered under name, or null.
 HOST_API t_class *host_class(const char *name);
 
+// What the host holds of a class, as class_new and class_addmethod left it.
+struct host_class_info {
+    t_symbol *name;
+    t_newmethod newmethod;
+    t_method freemethod;
+    size_t size;
+    int flags;
+    int nargs;                        // creation argument types
+    t_atomtype args[HOST_MAX_ARGS];
+    t_method floatmethod;             // null when the class has none
+    int nmethods;                     // methods registered by selector
+};
+struct host_method_info {
+    t_symbol *selector;
+    t_method fn;
+    int nargs;
+    t_atomtype args[HOST_MAX_ARGS];
+};
+HOST_API void host_class_describe(const t_class *cls, host_class_info *info);
+// The method at index 0..nmethods-1, in no promised order. 0 if none.
+HOST_API int host_class_method(const t_class *cls, int index, host_method_info *info);
+HOST_API int host_class_count(void);
+
+// An object's shape: its outlets, and its inlets besides the left one.
+HOST_API int host_outlet_count(t_object *x);
+HOST_API t_symbol *host_outlet_type(t_object *x, int n);   // n from 0
+HOST_API int host_inlet_count(t_object *x);
+HOST_API t_float *host_inlet_floatslot(t_object *x, int n); // n from 1
+HOST_API size_t host_object_size(t_object *x);              // as pd_new gave it
+
+// The host's symbol for text, made without a record.
+HOST_API t_symbol *host_symbol(const char *text);
+
 // What the host does for an object box: calls the creation function with
 // the box's one float (0 when the box has none). Null when the class takes
 // other creation arguments than one A_DEFFLOAT.
@@ -72,9 +113,20 @@ HOST_API t_object *host_create(t_class *cls, t_float arg);
 // A float at the left inlet: calls the class's float method. 0 if none.
 HOST_API int host_float(t_object *x, t_float f);
 
-// The message "selector f" at the left inlet: calls the method registered
-// for the selector with one A_FLOAT. 0 if there is none.
+// The message "selector f" at the left inlet, as host_message_atoms.
+// 1 when a method ran, 0 otherwise.
 HOST_API int host_message(t_object *x, const char *selector, t_float f);
+
+// The message "selector atoms..." at the left inlet, delivered as Pd does:
+// the argument types the method was registered with decide the call. One
+// A_FLOAT or A_DEFFLOAT takes a float (0 when absent), one A_SYMBOL or
+// A_DEFSYM a symbol (the empty symbol when absent), A_GIMME the selector
+// and every atom. Atoms beyond the declared ones are dropped. An atom of
+// the wrong type, or a missing A_FLOAT or A_SYMBOL, makes the host's own
+// error "bad arguments for message 'SELECTOR' to object 'CLASS'" and calls
+// nothing; so does a selector without a method ("CLASS: no method for
+// 'SELECTOR'"). Returns 1 when a method ran, 0 otherwise.
+HOST_API int host_message_atoms(t_object *x, const char *selector, int argc, const t_atom *argv);
 
 // A float at inlet number n (1 is the first inlet after the left one),
 // made by floatinlet_new: the host writes it into the inlet's float slot
@@ -88,6 +140,9 @@ HOST_API void host_set_send_hook(host_send_hook hook, void *context);
 
 // The address of the host's s_symbol as the host itself sees it.
 HOST_API t_symbol *host_s_symbol(void);
+
+// The host's empty symbol, the A_DEFSYM default.
+HOST_API t_symbol *host_s_empty(void);
 
 // Releases every object, inlet, outlet, class and symbol.
 HOST_API void host_release(void);

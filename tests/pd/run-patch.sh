@@ -9,7 +9,9 @@
 # copied into WORK_DIR, where Pd runs. NAME.hex, a list of 32-bit words in
 # hexadecimal, becomes NAME.f32: the same words as raw little-endian float32,
 # for [soundfiler] to read bit for bit. Lines of EXPECTED that start with "#"
-# and blank lines are comments. With EXPECTED "-" the console is only checked
+# and blank lines are comments. An error a patch provokes on purpose is
+# expected by its whole line, "error: ..." as Pd prints it; any other line
+# that reports an error fails the test. With EXPECTED "-" the console is only checked
 # for errors and left in WORK_DIR/console.txt for the caller. With NUMORA_PD_PRELOAD set, Pd runs with that
 # library preloaded (the sanitizer runtime of a sanitized plug-in).
 set -u
@@ -61,8 +63,13 @@ elif [ $rc -ne 0 ]; then
     echo "FAIL: Pd exited with status $rc"
     status=1
 fi
-if grep -nE "error|couldn't create|bad arguments|no method|warning|AddressSanitizer|runtime error" \
-        "$console"; then
+expected_errors="$work/expected-errors.txt"
+: > "$expected_errors"
+if [ "$expected" != "-" ]; then
+    grep -e '^error: ' "$expected" > "$expected_errors"
+fi
+if grep -vxF -f "$expected_errors" "$console" \
+        | grep -E "error|couldn't create|bad arguments|no method|warning|AddressSanitizer|runtime error"; then
     echo "FAIL: Pd's console reports the errors above"
     status=1
 fi

@@ -65,6 +65,20 @@ check "bad style"             2 ""                -- --style mac 1
 check "bad rounding"          2 ""                -- --rounding up 1
 check "setting not a number"  2 ""                -- --precision six 1
 check "help"                  0 "$("$fmt" --help)" -- --help
+# Templates: the layouts, a template's precision as --precision, bad ones.
+check "format hex byte"       0 "0f"              -- --radix 16 --format %02g 15
+check "format two places"     0 "0.50"            -- --radix 10 --format %.2f 0.5
+check "format bit mask"       0 "00101100"        -- --radix 2 --format %08.0f 44
+check "format text around"    0 "track007"        -- --radix 10 --format track%03g 7
+check "format exponential"    0 "+1.235e+05"      -- --radix 10 --format %+.3e 123456
+check "format precision set"  0 "3.142"           -- --radix 10 --precision 2 --format %.3f 3.14159
+check "later precision wins"  0 "3.14"            -- --radix 10 --format %.3f --precision 2 3.14159
+check "format keeps precision" 0 "3.1"            -- --radix 10 --precision 1 --format %f 3.14159
+check "format non-finite"     0 "  +1.#INF"       -- --format %+9.2f inf
+check "format %d refused"     2 ""                -- --format %d 1
+check "format two conversions" 2 ""               -- --format %g%e 1
+check_stderr "bad template named"            "bad template: '%lf'" -- --format %lf 1
+check_stderr "bad template shows the usage"  "usage: numora-format" -- --format %G 1
 check_stderr "bad value named with position" "'zz' (argument 4)" -- --radix 10 1 zz 2
 check_stderr "unknown option named"          "'--bass'"          -- --bass 10 1
 

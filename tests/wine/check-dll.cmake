@@ -1,14 +1,37 @@
 # The tables of numora.dll as the MinGW objdump reads them:
-#   a PE32 DLL for i386;
+#   a PE32 DLL for i386 (ARCH i386) or a PE32+ DLL for x86-64 (ARCH amd64);
 #   exports numora_setup and nothing else;
 #   imports from pd.dll, by name, exactly the host functions and the data
-#   symbol s_symbol that the object uses;
+#   symbol s_symbol that the object uses, as cmake/pd.def lists them (the
+#   file the import library is made from);
 #   no C++ runtime or libgcc DLL among its imports.
-#   cmake -DOBJDUMP=... -DDLL=numora.dll -P check-dll.cmake
+#   cmake -DOBJDUMP=... -DDLL=numora.dll -DPD_DEF=pd.def -DARCH=i386 -P check-dll.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(host_imports class_addmethod class_doaddfloat class_new floatinlet_new gensym
-  outlet_new outlet_symbol pd_new s_symbol)
+if(ARCH STREQUAL "i386")
+  set(pe_format pei-i386)
+  set(pe_magic "010b[ \t]+\\(PE32\\)")
+elseif(ARCH STREQUAL "amd64")
+  set(pe_format pei-x86-64)
+  set(pe_magic "020b[ \t]+\\(PE32\\+\\)")
+else()
+  message(FATAL_ERROR "ARCH must be i386 or amd64, not \"${ARCH}\"")
+endif()
+
+# The names after EXPORTS, one a line, a DATA keyword after some.
+file(STRINGS "${PD_DEF}" def_lines)
+set(host_imports "")
+set(in_exports OFF)
+foreach(line IN LISTS def_lines)
+  if(line MATCHES "^EXPORTS")
+    set(in_exports ON)
+  elseif(in_exports AND line MATCHES "^[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+    list(APPEND host_imports "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT host_imports)
+  message(FATAL_ERROR "no host names in ${PD_DEF}")
+endif()
 
 execute_process(COMMAND "${OBJDUMP}" -p "${DLL}" RESULT_VARIABLE rc OUTPUT_VARIABLE dump
   ERROR_VARIABLE err)
@@ -21,11 +44,11 @@ macro(fault text)
   list(APPEND faults "${text}")
 endmacro()
 
-if(NOT dump MATCHES "file format pei-i386")
-  fault("not a PE image for i386")
+if(NOT dump MATCHES "file format ${pe_format}\n")
+  fault("not a PE image of the format ${pe_format}")
 endif()
-if(NOT dump MATCHES "Magic[ \t]+010b[ \t]+\\(PE32\\)")
-  fault("not PE32 (Magic 010b)")
+if(NOT dump MATCHES "Magic[ \t]+${pe_magic}")
+  fault("not the PE optional header for ${ARCH}")
 endif()
 string(REGEX MATCH "Characteristics[^\n]*\n(\t[^\n]*\n)*" characteristics "${dump}")
 if(NOT characteristics MATCHES "\tDLL\n")

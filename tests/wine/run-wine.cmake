@@ -1,5 +1,5 @@
 # Runs a Windows program under Wine and passes only on its own verdict.
-#   cmake -DWINE=... -DWINESERVER=... -DWINEPREFIX=DIR -DMODE=prefix -P run-wine.cmake
+#   cmake -DWINE=... -DWINESERVER=... -DWINEPREFIX=DIR -DWINEARCH=win32|win64 -DMODE=prefix -P run-wine.cmake
 #   cmake ... -DMODE=run -DPROGRAM=x.exe -DPLUGIN=numora.dll -P run-wine.cmake
 # MODE=prefix creates the private prefix. MODE=run runs PROGRAM with the
 # plug-in's Windows path and passes when the program exits with 0 and its
@@ -8,7 +8,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(ENV{WINEPREFIX} "${WINEPREFIX}")
-set(ENV{WINEARCH} win32)
+set(ENV{WINEARCH} "${WINEARCH}")
 set(ENV{WINEDEBUG} -all)
 # No Mono or Gecko: their installers would ask on a first start.
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")

@@ -1,0 +1,112 @@
+// template: a printf-style format, parsed once when the object receives it,
+// and the conversion of one float laid out by it.
+//
+// A template is literal text around exactly one conversion
+//     %[flags][width][.precision]conversion
+// with flags any of "-", "+", " ", "#" and "0" (repeats allowed), width and
+// precision decimal ("." alone is precision 0), and the conversion "g", "e"
+// or "f"; "%%" in the literal text writes one "%". The digits are in the
+// object's radix and the exponent in its ebase, with the alphabet, the "e"
+// marker and the minimum exponent digits of limbnum_write.
+//
+// Nothing here allocates, keeps state, or reads anything but its arguments
+// and the constant table dgt.
+#pragma once
+
+#include "limbnum.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Literal characters a template may hold besides its conversion, counted
+// as they stand in the template ("%%" counts as two).
+inline constexpr int32_t LIMBTEMPLATE_TEXT_MAX = 200;
+// Width and precision above these act as these (the default "%g" path,
+// limbnum_text, keeps reading any precision).
+inline constexpr int32_t LIMBTEMPLATE_WIDTH_MAX = 1000;
+inline constexpr int32_t LIMBTEMPLATE_PRECISION_MAX = 1000;
+
+// Flag bits of t_limbtemplate::flags.
+inline constexpr uint8_t LIMBTEMPLATE_LEFT = 1;    // "-": pad behind, with spaces
+inline constexpr uint8_t LIMBTEMPLATE_PLUS = 2;    // "+": "+" before a number without "-"
+inline constexpr uint8_t LIMBTEMPLATE_SPACE = 4;   // " ": " " there instead ("+" wins)
+inline constexpr uint8_t LIMBTEMPLATE_POINT = 8;   // "#": point always; g keeps trailing zeros
+inline constexpr uint8_t LIMBTEMPLATE_ZERO = 16;   // "0": pad with "0" after the sign ("-" wins)
+
+// One parsed template: literal text around exactly one conversion. A plain
+// record of fixed size that points nowhere, so the object may hold it by
+// value and copy it.
+struct t_limbtemplate {
+    // The literal text with "%%" already read as "%": text[0..before) goes
+    // in front of the conversion, text[before..length) behind it. Not NUL
+    // terminated.
+    char text[LIMBTEMPLATE_TEXT_MAX];
+    int16_t before;
+    int16_t length;
+    int32_t width;       // minimum characters of the conversion, 0..LIMBTEMPLATE_WIDTH_MAX
+    int32_t precision;   // 0..LIMBTEMPLATE_PRECISION_MAX, or -1 when the template has none
+    char conversion;     // 'g', 'e' or 'f'
+    uint8_t flags;       // LIMBTEMPLATE_* bits
+};
+
+// The longest text limbnum_template_text writes, NUL excluded: the literal
+// text and the longest conversion, which is the width or, when longer, the
+// longest layout at the largest precision P:
+// - f: a sign, the integer digits, a point and P digits. Every digit holds
+//   at least one bit, so the largest float (below 2^128) has at most 128
+//   integer digits (radix 2 has that many), and a carry out of the fraction
+//   adds at most one;
+// - e, and g with "#" in its exponential layout: a sign, a digit, a point,
+//   P digits, "e", the exponent's sign and at most 8 exponent digits;
+// - g with "#" in its fixed layout: a sign, "0.", at most 3 zeros before
+//   the leading digit and P digits;
+// - g without "#" writes the text of g with "#" less its trailing zeros,
+//   and less the point when no digit follows it.
+// The default template writes limbnum_text's texts into the same storage.
+constexpr int32_t limbtemplate_conversion_bound()
+{
+    int32_t f = 1 + (128 + 1) + 1 + LIMBTEMPLATE_PRECISION_MAX;
+    int32_t e = 1 + 1 + 1 + LIMBTEMPLATE_PRECISION_MAX + 2 + 8;
+    int32_t g_point = 1 + 2 + 3 + LIMBTEMPLATE_PRECISION_MAX;
+    const int32_t lens[] = {LIMBTEMPLATE_WIDTH_MAX, f, e, g_point};
+    int32_t most = 0;
+    for (int32_t len : lens)
+        most = len > most ? len : most;
+    return most;
+}
+inline constexpr int32_t LIMBNUM_TEMPLATE_TEXT_MAX =
+    LIMBTEMPLATE_TEXT_MAX + limbtemplate_conversion_bound() > LIMBNUM_TEXT_MAX
+    ? LIMBTEMPLATE_TEXT_MAX + limbtemplate_conversion_bound()
+    : LIMBNUM_TEXT_MAX;
+inline constexpr size_t LIMBNUM_TEMPLATE_TEXT_SIZE = LIMBNUM_TEMPLATE_TEXT_MAX + 1;
+
+// Sets *t to "%g", the object's default.
+void limbtemplate_default(t_limbtemplate *t);
+
+// Parses the NUL-terminated template s into *t. Returns false, leaving *t
+// untouched, for a bad template: no conversion or more than one, a
+// conversion other than g, e or f (a length modifier included, as in "%lf"),
+// a "%" that starts no conversion, or more than LIMBTEMPLATE_TEXT_MAX
+// literal characters. A width or precision above its maximum is read as the
+// maximum.
+bool limbtemplate_parse(t_limbtemplate *t, const char *s);
+
+// The template's own precision, which the object stores as "p" would; -1
+// when the template has none.
+int32_t limbtemplate_precision(const t_limbtemplate *t);
+
+// True for the plain "%g" (no flags, width, precision or text): its texts
+// are limbnum_text's, for every precision, so the object may take that path.
+bool limbtemplate_is_default(const t_limbtemplate *t);
+
+// The whole conversion of f laid out by the template into text, which holds
+// LIMBNUM_TEMPLATE_TEXT_SIZE chars, NUL terminated; returns the length.
+// r, precision and ebase are the object's settings as stored (r the
+// truncated base): a negative precision counts as 6, one above
+// LIMBTEMPLATE_PRECISION_MAX as that maximum. An infinity or a NaN gives
+// "1.#INF" or "-1.#INF" by its sign bit inside the template's text, taking
+// "+" or " " like a positive number and padded with spaces only. Rounding
+// follows the calling thread's rounding direction. The default template
+// gives exactly limbnum_text's text.
+int32_t limbnum_template_text(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style);
