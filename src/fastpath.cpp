@@ -387,15 +387,12 @@ inline bool fast_scale(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, in
 //
 // The margin. The fraction read here is below the true one by less than
 // 2 / 2^64 (fast_scale). The exact path, which decides ties and near ties,
-// works on a number that its halving may have cut below the true value. It
-// keeps need limbs, at least p + 21 digits after the leading one (p the
-// precision setting, P = max(p, 1)), so one cut loses less than
-// radix^-(p + 21) of the number then; later halvings scale the loss with
-// the number, so it stays below radix^(P - p - 21) <= radix^-20 units of the
-// last kept digit. Each halving step, of at least per_limb bits over at most
-// 149 + 31, cuts at most twice. A power of two never cuts (its digits are the
-// float's bits); of the other radixes, radix 3 (per_limb 20) loses most:
-// 2 * 9 cuts * 3^-20 < 2^-27 units, radix 5 already less than 2^-40.
+// works on a number that its halving may have cut below the true value: by
+// less than n * modulus^-(need - 1) of it after n steps (limbnum_halve),
+// where need limbs hold the kept digits and a guard of at least 48 bits
+// past them (limbnum_need). With n < 64 and the leading limb holding the
+// first kept digit, the cut stays below 64 * 64 * 2^-48 = 2^-36 units of
+// the last kept digit, in every radix.
 // MARGIN = 2^44 / 2^64 = 2^-20 units covers both with room to spare: outside
 // it, the exact path's dropped part lies on the same side of the boundary.
 //

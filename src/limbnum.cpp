@@ -36,7 +36,7 @@ struct t_radixparams {
     int32_t per_limb;
     uint32_t modulus;
     int32_t shift;
-    int32_t start;         // L - 65, where a number with no halving starts
+    int32_t start;         // L - LIMBNUM_DOUBLING_ROOM, where a number with no halving starts
     // ceil(2^32 / per_limb). For n < 2^27, n / per_limb = n * per_inverse
     // >> 32: per_inverse * per_limb exceeds 2^32 by e < per_limb <= 31, so
     // the product overshoots n / per_limb by n * e / (per_limb * 2^32),
@@ -47,13 +47,19 @@ struct t_radixparams {
     // 0 for w = 0. Consecutive powers are at least a factor 2 apart, so no
     // more than one further power lies in (2^(w-1), 2^w): the next one.
     int8_t below[33];
+    // limbnum_guard_digits + per_limb - 1, and limbnum_halving_end; bytes,
+    // in the record's padding.
+    uint8_t need_bias;
+    uint8_t halving_end;
 };
 
 static constexpr t_radixparams limbnum_params_of(int32_t radix)
 {
     uint64_t m = limbnum_modulus(radix);
     t_radixparams rp = {limbnum_per_limb(radix), (uint32_t)m, limbnum_shift(m),
-        (int32_t)limbnum_capacity(radix) - 65, 0, {}, {}};
+        (int32_t)(limbnum_capacity(radix) - LIMBNUM_DOUBLING_ROOM), 0, {}, {},
+        (uint8_t)(limbnum_guard_digits(radix) + limbnum_per_limb(radix) - 1),
+        (uint8_t)limbnum_halving_end(radix)};
     rp.per_inverse = (uint32_t)((((uint64_t)1 << 32) + (uint64_t)rp.per_limb - 1) / (uint64_t)rp.per_limb);
     rp.power[0] = 1;
     for (int32_t k = 1; k <= rp.per_limb; k++)
@@ -83,10 +89,9 @@ static constexpr t_radixtable limbnum_table_make()
 static constexpr t_radixtable radix_table = limbnum_table_make();
 
 // The bounds that the storage relies on, for every radix: the array holds
-// the radix's own capacity, the halving path ends below the doubling start,
-// and the halving steps of the smallest float append at most one limb each
-// up to LIMBNUM_HALVING_END (the exact halving appends more only while
-// end < LIMBNUM_HALVING_END).
+// the radix's own capacity, and the halving path, which ends before
+// limbnum_halving_end, stays clear of the doubling path's lowest limb
+// (start - 4).
 static constexpr bool limbnum_bounds_hold()
 {
     ptrdiff_t most = 0;
@@ -94,11 +99,14 @@ static constexpr bool limbnum_bounds_hold()
         t_radixparams p = radix_table.of[radix];
         ptrdiff_t cap = limbnum_capacity(radix);
         most = cap > most ? cap : most;
-        if (cap > LIMBNUM_LIMBS || p.start - 4 <= LIMBNUM_HALVING_END)
+        if (cap > LIMBNUM_LIMBS || p.start - 4 <= limbnum_halving_end(radix))
             return false;
-        if (1 + limbnum_halving_steps(radix) > LIMBNUM_HALVING_END)
+        if (limbnum_halving_end(radix) > LIMBNUM_HALVING_END)
             return false;
         if (p.modulus < 2 || p.shift < 26 || p.per_limb < 5 || p.per_limb > 31)
+            return false;
+        if (p.need_bias != limbnum_guard_digits(radix) + p.per_limb - 1
+            || p.halving_end != limbnum_halving_end(radix))
             return false;
         uint64_t excess = (uint64_t)p.per_inverse * (uint64_t)p.per_limb - ((uint64_t)1 << 32);
         if (excess >= (uint64_t)p.per_limb)
@@ -110,10 +118,49 @@ static constexpr bool limbnum_bounds_hold()
     return most == LIMBNUM_LIMBS;
 }
 static_assert(limbnum_bounds_hold());
-static_assert(limbnum_capacity(2) == 536 && limbnum_capacity(10) == 1835
-    && limbnum_capacity(64) == 3300);
+// L = (shift + 63) / shift + 1 + (per_limb + shift + 16446) / per_limb runs
+// from 536 (radix 2) to 3300 (radixes 56 to 64).
+static constexpr bool limbnum_capacities_hold()
+{
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        ptrdiff_t cap = limbnum_capacity(radix);
+        if (cap < 536 || cap > 3300 || (radix >= 56 && cap != 3300))
+            return false;
+    }
+    return limbnum_capacity(2) == 536 && limbnum_capacity(3) == 828
+        && limbnum_capacity(7) == 1502 && limbnum_capacity(10) == 1835
+        && limbnum_capacity(16) == 2358 && limbnum_capacity(36) == 2751;
+}
+static_assert(limbnum_capacities_hold());
+// The guard and the work bound in the radixes of the extremes: radix 3
+// keeps 31 digits past the cut and at most 59 limbs, radix 63 9 digits and
+// 214 limbs (5 and 6 of them leading zero limbs of the smallest float).
+static_assert(limbnum_guard_digits(3) == 31 && limbnum_guard_digits(63) == 9);
+static_assert(limbnum_halving_end(3) == 59 && limbnum_halving_end(63) == 214);
+static_assert(LIMBNUM_HALVING_END == 214);
 // Radix 3, twenty digits a limb, writes the longest texts.
-static_assert(LIMBNUM_TEXT_MAX == 1 + 1 + 37 * 20 + 2 + 8);
+static_assert(LIMBNUM_TEXT_MAX == 1 + 1 + 59 * 20 + 2 + 8);
+
+// limbnum_need from the table: the count clamped to the proved one, so the
+// sum stays below 2^27 and the reciprocal divides it exactly.
+static constexpr ptrdiff_t limbnum_need_of(const t_radixparams *rp, int32_t digits)
+{
+    uint32_t d = digits < LIMBNUM_PROVED_DIGITS ? (uint32_t)digits : LIMBNUM_PROVED_DIGITS;
+    uint32_t n = d + rp->need_bias;
+    return 1 + (ptrdiff_t)(((uint64_t)n * rp->per_inverse) >> 32);
+}
+
+static constexpr bool limbnum_needs_agree()
+{
+    const int32_t counts[] = {0, 1, 2, 5, 6, 7, 9, 17, 19, 20, 21, 40, 100, 999, 1000, 1016,
+        1023, 1024, 1025, 2147483647};
+    for (int32_t radix = 2; radix <= 64; radix++)
+        for (int32_t d : counts)
+            if (limbnum_need_of(&radix_table.of[radix], d) != limbnum_need(radix, d))
+                return false;
+    return true;
+}
+static_assert(limbnum_needs_agree());
 
 static int32_t limbnum_clamp_radix(int32_t r)
 {
@@ -223,24 +270,37 @@ static int32_t limbnum_halve_window(t_limbnum *x, int32_t nb)
     if (x->limbs[x->first] == 0) {
         x->first++;
         uint64_t rem = carry >> (total - last);
-        if (rem != 0 && x->end < LIMBNUM_HALVING_END)
+        if (rem != 0)
             x->limbs[x->end++] = (uint32_t)((rem * modulus) >> last);
     }
     return total;
 }
 
-// Divides by 2^nb, nb > 0, exactly: each step is a long division by 2^s,
+// Divides by 2^nb, nb > 0: each step is a long division by 2^s,
 // s <= per_limb, carried from limb to limb. The remainder of the last limb
-// goes on into new limbs, one radix^per_limb-th at a time, until it is used
-// up (always after one limb for an even radix), need limbs are in use or
-// the halving end is reached; what is left of it is dropped.
+// goes on into new limbs, one modulus-th at a time, until it is used up
+// (always after one limb for an even radix) or need limbs are in use; what
+// is left of it is dropped.
+//
+// What that costs in accuracy. A step drops less than one unit of the last
+// limb in use, and only when need limbs are in use and the leading one is
+// at least 1: less than modulus^-(need - 1) of the value the step leaves.
+// Later steps halve drop and value alike, so after n steps the expansion
+// falls short of the float by less than n * modulus^-(need - 1) of its
+// value. tools/numora-proof shows that no cut of any float comes that close
+// to a change of the rounding decision.
+//
+// An odd radix keeps need limbs to the end: when the leading limb runs out
+// on a step whose remainder is zero, zero limbs fill the window again. So
+// the guard digits past the cut are always held, and a tail whose digits
+// read (radix-1)/2 up to the end of the window, which the rounding takes
+// for a tie, is one (a half-integer's), not a near miss.
 //
 // Once need limbs are in use, the steps that keep the leading limb non-zero
 // are done together (limbnum_halve_window).
-static void limbnum_halve(t_limbnum *x, int32_t nb, int32_t p)
+static void limbnum_halve(t_limbnum *x, int32_t nb, ptrdiff_t need)
 {
     uint64_t modulus = x->modulus;
-    ptrdiff_t need = 1 + ((uint32_t)x->per_limb + (uint32_t)p + 20) / (uint32_t)x->per_limb;
     while (nb > 0) {
         if (x->end - x->first == need && nb > x->per_limb) {
             nb -= limbnum_halve_window(x, nb);
@@ -257,16 +317,22 @@ static void limbnum_halve(t_limbnum *x, int32_t nb, int32_t p)
         }
         if (x->limbs[x->first] == 0)
             x->first++;
-        while (carry != 0 && x->end - x->first < need && x->end < LIMBNUM_HALVING_END) {
+        // The window ends within limbnum_halving_end(radix): need is at
+        // most its value for the proved count, and first lies within
+        // ceil(150 / shift) limbs of the units limb.
+        while (carry != 0 && x->end - x->first < need) {
             uint64_t cur = carry * modulus;
             x->limbs[x->end++] = (uint32_t)(cur >> s);
             carry = cur & mask;
         }
-        // The append stops at need limbs, so more than need are never in
-        // use, and no cut beyond them is left to make.
-        LIMBNUM_CHECK(x->end - x->first <= need);
+        LIMBNUM_CHECK(x->end - x->first <= need && x->end <= radix_table.of[x->radix].halving_end);
         nb -= s;
     }
+    // A fraction limb in use: the float is no integer, so in an odd radix
+    // its first non-zero remainder ran on until need limbs were in use.
+    if ((modulus & 1) && x->end - x->first < need && x->end > x->units + 1)
+        while (x->end - x->first < need)
+            x->limbs[x->end++] = 0;
 }
 
 void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
@@ -278,7 +344,7 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     x->modulus = rp->modulus;
     x->shift = rp->shift;
 
-    // Step 1: sign and class, on the bits: the host runs with
+    // Sign and class, on the bits: the host runs with
     // denormals-are-zero, under which a compare would see a subnormal as 0.
     uint32_t bits = std::bit_cast<uint32_t>(f);
     uint32_t field = (bits >> 23) & 0xff;
@@ -286,7 +352,8 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     bool zero = field == 0 && fraction == 0;
     x->negative = (int)((bits >> 31) & (uint32_t)(style.signed_zero || !zero));
 
-    // Steps 2 to 5: |f| = y * 2^b with 2^(shift-1) <= y < 2^shift, an
+    // The significand as one limb and the power of two that remains:
+    // |f| = y * 2^b with 2^(shift-1) <= y < 2^shift, an
     // integer limb. The significand of w bits is placed with its top bit at
     // shift - 1, exactly as frexp's m in [0.5, 1) scaled by 2^shift.
     uint32_t y = 0;
@@ -299,7 +366,7 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
         b = e + w - x->shift;
     }
 
-    // Steps 6 and 7: the single limb, at 0 when halving follows.
+    // The start: the single limb, at index 0 when halving follows.
     ptrdiff_t start = b < 0 ? 0 : rp->start;
     x->first = x->units = start;
     x->limbs[start] = y;
@@ -308,9 +375,9 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     if (b > 0)
         limbnum_double(x, b);
     else if (b < 0)
-        limbnum_halve(x, -b, limbnum_working_precision(precision));
+        limbnum_halve(x, -b, limbnum_need_of(rp, limbnum_working_precision(precision)));
     LIMBNUM_CHECK(x->first >= 0 && x->first < x->end && x->end <= limbnum_capacity(x->radix));
-    LIMBNUM_CHECK(start != 0 || x->end <= LIMBNUM_HALVING_END);
+    LIMBNUM_CHECK(start != 0 || x->end <= rp->halving_end);
     x->lead = limbnum_lead(x);
 }
 
@@ -372,6 +439,13 @@ static inline __attribute__((always_inline)) bool limbnum_rounds_up(const t_limb
     return odd;
 }
 
+// The floor division of the cut position j by per_limb goes through the
+// unsigned j + per_limb * LIMBNUM_CUT_BIAS: j >= -128 (lead <= 127, or
+// j >= 0) and j < held <= 31 * LIMBNUM_HALVING_END, so that sum is positive
+// and below 2^20, well inside the 2^27 of the reciprocal division.
+static constexpr int32_t LIMBNUM_CUT_BIAS = 16384;
+static_assert(LIMBNUM_CUT_BIAS > 128 && 31 * (LIMBNUM_CUT_BIAS + LIMBNUM_HALVING_END) < (1 << 20));
+
 // The zero the expansion makes, with the number's sign kept.
 static void limbnum_make_zero(t_limbnum *x)
 {
@@ -393,11 +467,9 @@ static inline __attribute__((always_inline)) void limbnum_cut(t_limbnum *x, int6
         return;
     LIMBNUM_CHECK(AnyPlace ? j >= 0 || j >= -(int64_t)x->lead - 1 : j >= -(int64_t)x->lead - 1);
 
-    // Floor division of j by per_limb, with j >= -128 (lead <= 127, or
-    // j >= 0) and j < held <= 37 * 31: biased is below 2^20.
-    uint32_t biased = (uint32_t)(j + (int64_t)per * 16384);
+    uint32_t biased = (uint32_t)(j + (int64_t)per * LIMBNUM_CUT_BIAS);
     uint32_t quotient = (uint32_t)(((uint64_t)biased * radix_table.of[x->radix].per_inverse) >> 32);
-    ptrdiff_t d = x->units + ((ptrdiff_t)quotient - 16384) + 1;
+    ptrdiff_t d = x->units + ((ptrdiff_t)quotient - LIMBNUM_CUT_BIAS) + 1;
     int32_t rem = (int32_t)(biased - quotient * (uint32_t)per);
     LIMBNUM_CHECK(d < x->end);
     LIMBNUM_CHECK(AnyPlace || x->first <= d);
@@ -636,17 +708,17 @@ static char *limbnum_put_mantissa(const t_limbnum *x, const t_digitops *ops, int
 int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyle style,
     char *text)
 {
-    // Step 1: trim trailing zero limbs; a zero is left with end = first.
+    // Trailing zero limbs go; a zero is left with end = first.
     while (x->end > x->first && x->limbs[x->end - 1] == 0)
         x->end--;
 
-    // Steps 2 and 3: digits asked for, and zeros at the end of the last limb.
+    // Digits asked for, and zeros at the end of the last limb.
     int32_t p = limbnum_digits_precision(precision);
     int32_t per = x->per_limb;
     const t_digitops *ops = &digit_ops[x->radix - 2];
     int32_t zeros = x->first < x->end ? ops->zeros(x->limbs[x->end - 1]) : per;
 
-    // Steps 4 and 5: layout, then the digits after the point (fixed) or
+    // Layout, then the digits after the point (fixed) or
     // after the leading digit (exponential), bounded by those that exist.
     bool fixed = limbnum_fixed_layout(p, x->lead);
     int32_t held = per * (int32_t)(x->end - x->units - 1) - zeros;
@@ -688,6 +760,9 @@ int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t 
         memcpy(text, answer, (size_t)n + 1);
         return n;
     }
+    // The g-style text's most significant digits in an odd radix.
+    if (precision > LIMBNUM_ODD_DIGITS && (limbnum_clamp_radix(r) & 1))
+        precision = LIMBNUM_ODD_DIGITS;
     t_limbnum x;
     limbnum_convert(&x, f, r, precision, style);
     return limbnum_write(&x, precision, ebase, style, text);

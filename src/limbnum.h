@@ -63,13 +63,23 @@ constexpr int32_t limbnum_shift(uint64_t modulus)
 
 // Capacity L of the limb array for a radix: the limbs a 64-bit significand
 // fills, plus one limb per halving step over the whole exponent range of
-// the 80-bit extended type.
+// the 80-bit extended type: its smallest positive value is 2^-16445, so the
+// significand, placed at shift bits, is halved by at most shift + 16446
+// places.
+inline constexpr int32_t LIMBNUM_EXTENDED_PLACES = 16446;
+
 constexpr ptrdiff_t limbnum_capacity(int32_t radix)
 {
     int32_t per = limbnum_per_limb(radix);
     int32_t sh = limbnum_shift(limbnum_modulus(radix));
-    return (sh + 63) / sh + 1 + (per + sh + 16446) / per;
+    return (sh + 63) / sh + 1 + (per + sh + LIMBNUM_EXTENDED_PLACES) / per;
 }
+
+// Where a number that is doubled (or left as it is) starts: this many limbs
+// below the top of the array, the top 64 being the room one limb per bit of
+// an extended significand would take; a float's doubling prepends at most 4
+// limbs below the start and never reaches above it.
+inline constexpr ptrdiff_t LIMBNUM_DOUBLING_ROOM = 65;
 
 // Every radix's array fits in the largest one, which each conversion takes.
 inline constexpr ptrdiff_t LIMBNUM_LIMBS = 3300;
@@ -94,29 +104,89 @@ struct t_limbnum {
     int negative;       // 1 when the text takes a minus sign
 };
 
-// Index bounds of the expansion of a finite float. A negative power of two
-// starts the number at limb 0, the units limb, and halves it in steps of at
-// most per_limb places over at most shift + 148 places (2^-149 is the
-// smallest float), appending limbs up to index LIMBNUM_HALVING_END.
-inline constexpr ptrdiff_t LIMBNUM_HALVING_END = 37;
+// Odd radixes. The expansion of a fraction never ends in an odd radix, so
+// the halving keeps a window of need limbs from the leading one and drops
+// the rest (below one unit of its last limb at each step). Every cut after
+// 1 to LIMBNUM_PROVED_DIGITS significant digits is decided as the float's
+// exact value decides it, in every rounding direction: tools/numora-proof
+// shows it for every float. The g-style text keeps at most
+// LIMBNUM_ODD_DIGITS significant digits in an odd radix and writes a larger
+// precision as that one; the proved count leaves room for layouts that keep
+// a few more (1001 for an exponent layout at 1000 digits after the point).
+inline constexpr int32_t LIMBNUM_PROVED_DIGITS = 1024;
+inline constexpr int32_t LIMBNUM_ODD_DIGITS = 1000;
 
+// Bits past the cut that the window keeps in every radix. No float's
+// dropped part comes closer than 2^-44.8 to 0 or to half a unit at any cut
+// (tools/numora-proof), and the halving's drops add up to less than one
+// unit of the window's last limb per step, at most 36 steps (2^5.2): the
+// proof checks each cut against its own binade's closest tail and step
+// count, and finds 48 bits enough everywhere (radix 49 at 1016 digits has
+// no digit to spare).
+inline constexpr int32_t LIMBNUM_GUARD_BITS = 48;
+
+// The guard in digits: the fewest g with radix^g >= 2^LIMBNUM_GUARD_BITS.
+constexpr int32_t limbnum_guard_digits(int32_t radix)
+{
+    int32_t g = 0;
+    for (uint64_t p = 1; p < ((uint64_t)1 << LIMBNUM_GUARD_BITS); p *= (uint64_t)radix)
+        g++;
+    return g;
+}
+
+// The halving's work bound: limbs kept from the leading one when `digits`
+// significant digits are wanted (0 or more; a count above the proved one
+// counts as that). per_limb * (need - 1) >= digits + guard: the leading
+// limb holds at least one digit, so the guard lies past the cut.
+constexpr ptrdiff_t limbnum_need(int32_t radix, int32_t digits)
+{
+    uint32_t per = (uint32_t)limbnum_per_limb(radix);
+    uint32_t d = digits < LIMBNUM_PROVED_DIGITS ? (uint32_t)digits : LIMBNUM_PROVED_DIGITS;
+    return 1 + (ptrdiff_t)((d + (uint32_t)limbnum_guard_digits(radix) + per - 1) / per);
+}
+
+// Halving steps of a float: a negative power of two starts the number at
+// limb 0, the units limb, and halves it in steps of at most per_limb places
+// over at most shift + 148 places (2^-149 is the smallest float).
 constexpr int32_t limbnum_halving_steps(int32_t radix)
 {
     int32_t per = limbnum_per_limb(radix);
     return (limbnum_shift(limbnum_modulus(radix)) + 148 + per - 1) / per;
 }
 
+// One past the last limb the halving can use. An even radix divides each
+// carry exactly (2^s divides modulus), so a step appends at most one limb.
+// An odd radix keeps at most need limbs from the leading one, which lies at
+// or before limb ceil(150 / shift) since the value exceeds 2^-150 >=
+// modulus^-ceil(150 / shift).
+constexpr ptrdiff_t limbnum_halving_end(int32_t radix)
+{
+    if (radix % 2 == 0)
+        return 1 + limbnum_halving_steps(radix);
+    int32_t sh = limbnum_shift(limbnum_modulus(radix));
+    return (150 + sh - 1) / sh + limbnum_need(radix, LIMBNUM_PROVED_DIGITS);
+}
+
+constexpr ptrdiff_t limbnum_halving_end_bound()
+{
+    ptrdiff_t most = 0;
+    for (int32_t radix = 2; radix <= 64; radix++)
+        most = limbnum_halving_end(radix) > most ? limbnum_halving_end(radix) : most;
+    return most;
+}
+inline constexpr ptrdiff_t LIMBNUM_HALVING_END = limbnum_halving_end_bound();
+
 // The most digits a text can hold in a radix. Every digit written comes from
 // a limb in use, or from a zero limb between them and the units limb.
 // - An integer (no halving) fills at most 5 limbs.
 // - A halved number has at most one integer limb. In an odd radix its
-//   fraction runs on forever and is cut at limb LIMBNUM_HALVING_END - 1.
+//   fraction runs on forever and is cut before limbnum_halving_end.
 //   In a radix divisible by 2^a, but not 2^(a+1), every float is a multiple
 //   of 2^-149 and so ends within ceil(149 / a) fraction digits.
 constexpr int32_t limbnum_text_digits(int32_t radix)
 {
     int32_t per = limbnum_per_limb(radix);
-    int32_t halved = (int32_t)LIMBNUM_HALVING_END * per;
+    int32_t halved = (int32_t)limbnum_halving_end(radix) * per;
     if (radix % 2 == 0) {
         int32_t a = 0;
         for (int32_t r = radix; r % 2 == 0; r /= 2)
@@ -146,14 +216,17 @@ inline constexpr size_t LIMBNUM_TEXT_SIZE = LIMBNUM_TEXT_MAX + 1;
 int32_t limbnum_trunc(float f);
 
 // Expands the finite float x in the radix r (clamped to 2..64 here).
-// precision is the setting as stored; it only bounds the halving work.
+// precision is the setting as stored; it only bounds the halving work, as
+// limbnum_need of the working precision (a negative value read as 6).
 // Precondition: x is finite. Leaves every field filled.
 void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     t_limbstyle style);
 
 // Cuts after the P-th significant digit and rounds there, following the
 // calling thread's rounding direction (round half to even by default).
-// Precondition: x as limbnum_expand left it.
+// Precondition: x as limbnum_expand left it, with a precision no smaller;
+// in an odd radix P is at most LIMBNUM_PROVED_DIGITS, past which the
+// expansion holds no guard (limbnum_text keeps to LIMBNUM_ODD_DIGITS).
 void limbnum_round(t_limbnum *x, int32_t precision);
 
 // Cuts after the j-th digit after the radix point (j < 0: the -j-th digit
@@ -193,7 +266,8 @@ int32_t limbnum_limb_digits(int32_t r, uint32_t v);
 
 // The whole conversion as the object makes it: "1.#INF" or "-1.#INF" by the
 // sign bit for an infinity or a NaN, else expand, round and write. The
-// radix r is the truncated base setting. Returns the length of the text.
+// radix r is the truncated base setting. In an odd radix a precision above
+// LIMBNUM_ODD_DIGITS writes as that one. Returns the length of the text.
 // Expands, rounds and writes through limbnum_convert.
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision,
     int32_t ebase, t_limbstyle style);

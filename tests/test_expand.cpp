@@ -50,9 +50,10 @@ const t_expandcase expand_cases[] = {
         {1743392200, 1743392200, 1743392200}},
     {"half in radix 7: eleven threes a limb", 0.5f, 7, 6, 1, 0, 5, -1,
         {988663371, 988663371, 988663371, 988663371}},
-    // 0.25 in radix 63 is 0.fPfP... (15, 47, ...): need = 7 limbs of five digits.
-    {"a quarter in radix 63 keeps need limbs", 0.25f, 63, 6, 1, 0, 8, -1,
-        {248109135, 744327407, 248109135, 744327407, 248109135, 744327407, 248109135}},
+    // 0.25 in radix 63 is 0.fPfP... (15, 47, ...): need = 1 + ceil((6 + 9) / 5)
+    // = 4 limbs of five digits, nine of them guard digits (63^9 >= 2^48).
+    {"a quarter in radix 63 keeps need limbs", 0.25f, 63, 6, 1, 0, 5, -1,
+        {248109135, 744327407, 248109135, 744327407}},
 };
 
 class Expansion : public ::testing::TestWithParam<bool> {};
@@ -148,44 +149,31 @@ TEST(RadixParameters, MatchTheirDefinitionsAndClampTheRadix)
     }
 }
 
-TEST(RadixParameters, CapacityFormulaForEveryRadix)
+TEST(HalvingCap, KeepsTheWindowOfTheWorkingPrecision)
 {
-    // L = (shift + 63) / shift + 1 + (per_limb + shift + 16446) / per_limb, from 536 to 3300.
-    EXPECT_EQ(limbnum_capacity(2), 536);
-    EXPECT_EQ(limbnum_capacity(3), 828);
-    EXPECT_EQ(limbnum_capacity(7), 1502);
-    EXPECT_EQ(limbnum_capacity(16), 2358);
-    EXPECT_EQ(limbnum_capacity(36), 2751);
-    for (int32_t radix = 2; radix <= 64; radix++) {
-        EXPECT_GE(limbnum_capacity(radix), 536);
-        EXPECT_LE(limbnum_capacity(radix), LIMBNUM_LIMBS);
-    }
-    for (int32_t radix = 56; radix <= 64; radix++)
-        EXPECT_EQ(limbnum_capacity(radix), 3300);
-}
-
-TEST(HalvingCap, PrecisionZeroKeepsFewerLimbsThanOne)
-{
-    // need = 1 + (per_limb + p + 20) / per_limb: with 7 digits a limb, 4
-    // limbs for p = 0 and 5 for p = 1; a negative precision counts as 6.
-    // 0.5 in radix 17 is 0.888... forever, so the cap alone ends it.
+    // 0.5 in radix 17 is 0.888... forever, so the window alone ends it:
+    // need = 1 + ceil((p + 12) / 7) limbs (12 guard digits, 17^12 >= 2^48,
+    // seven digits a limb). A negative precision counts as 6, 0 stays 0,
+    // and a count above the proved 1024 keeps the window of 1024.
     struct {
         int32_t precision;
         ptrdiff_t limbs;
-    } cases[] = {{0, 4}, {1, 5}, {6, 5}, {-1, 5}, {INT32_MIN, 5}, {9, 6}};
+    } cases[] = {{0, 3}, {1, 3}, {2, 3}, {3, 4}, {6, 4}, {-1, 4}, {INT32_MIN, 4}, {9, 4},
+        {10, 5}, {1024, 149}, {1025, 149}, {INT32_MAX, 149}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.precision);
         t_limbnum x;
         limbnum_expand(&x, 0.5f, 17, c.precision, limbnum_linux_style);
         EXPECT_EQ(x.end - x.first, c.limbs);
+        EXPECT_EQ(x.first, 1);
     }
 }
 
 TEST(IndexBounds, EveryExponentAndRadixStaysInsideTheArray)
 {
     // One float per binade, odd significands, at the smallest and largest
-    // precisions: the halving path ends by limb 37 and doubling keeps first
-    // above L - 70.
+    // precisions: the halving path ends before limbnum_halving_end and
+    // doubling keeps first above L - 70.
     for (int32_t radix = 2; radix <= 64; radix++) {
         for (uint32_t field = 0; field < 255; field++) {
             for (int32_t precision : {0, 2147483647}) {
@@ -195,7 +183,7 @@ TEST(IndexBounds, EveryExponentAndRadixStaysInsideTheArray)
                 ASSERT_GE(x.first, 0);
                 ASSERT_LT(x.first, x.end);
                 if (x.units == 0) {
-                    ASSERT_LE(x.end, LIMBNUM_HALVING_END);
+                    ASSERT_LE(x.end, limbnum_halving_end(radix));
                 } else {
                     ASSERT_GE(x.first, limbnum_capacity(radix) - 69);
                 }

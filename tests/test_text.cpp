@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Environments, Conversion,
 
 // No text outgrows the storage: for every radix, one float per binade with
 // a long significand, at the largest precision, stays within the digits
-// derived for that radix. Radix 3 (twenty digits a limb, a fraction that
-// never ends) comes within two limbs of the overall bound.
+// derived for that radix. An odd radix's fractions reach the most
+// significant digits a text keeps there.
 TEST(TextStorage, LongestTextsStayWithinTheDerivedBound)
 {
     int32_t longest = 0;
@@ -145,7 +145,7 @@ TEST(TextStorage, LongestTextsStayWithinTheDerivedBound)
         }
     }
     EXPECT_LE(longest, LIMBNUM_TEXT_MAX);
-    EXPECT_GE(longest, LIMBNUM_TEXT_MAX - 2 * 20);
+    EXPECT_GE(longest, LIMBNUM_ODD_DIGITS + 2);
 }
 
 TEST(SettingConversion, TruncatesTowardZeroAndMapsTheRestToTheLowestInteger)

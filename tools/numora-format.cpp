@@ -12,7 +12,9 @@
 // precision and ebase truncated at once; a template's own precision sets
 // the precision, as --precision does.
 // Without VALUEs it converts the whitespace-separated values on standard
-// input. Exit status: 0, 1 when a value was bad, 2 for a bad option.
+// input, a value of any length. Exit status: 0, 1 when a value was bad, 2
+// for a bad option, 3 when standard input could not be read or standard
+// output not written (the message names the error).
 #include "limbnum.h"
 #include "template.h"
 
@@ -22,11 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 static const char usage[] =
     "usage: numora-format [--base X] [--radix X] [--precision X] [--ebase X]\n"
     "                     [--format TEMPLATE] [--style linux|windows]\n"
-    "                     [--style linux|windows]\n"
     "                     [--rounding nearest|upward|downward|towardzero] [VALUE...]\n"
     "\n"
     "--base sets both radixes, as [numora X] and the message \"be\" do; --radix\n"
@@ -41,7 +43,12 @@ static const char usage[] =
     "%[flags][width][.precision]g, e or f, flags of - + space # 0, with %% for\n"
     "a percent sign; its precision sets the precision. Defaults: radix 16,\n"
     "precision 6, ebase 16, format %g, the build's own style, rounding to\n"
-    "nearest.\n";
+    "nearest.\n"
+    "\n"
+    "In an odd radix %g keeps at most 1000 significant digits; a larger\n"
+    "precision writes as precision 1000 (the expansion never ends there).\n"
+    "Exit status: 0, 1 for a bad value, 2 for a bad option, 3 for a read or\n"
+    "write error.\n";
 
 struct t_settings {
     float base = 16.0f;
@@ -52,16 +59,33 @@ struct t_settings {
     t_limbtemplate layout;
 };
 
-// Output goes through one buffer, flushed when it fills and at the end.
+// Output goes through one buffer, flushed when it fills and at the end. The
+// first write error is kept, with its errno, and stops the conversions.
 struct t_out {
     char buf[1 << 16];
     size_t used = 0;
+    int error = 0;
 };
 
 static void out_flush(t_out *o)
 {
-    fwrite(o->buf, 1, o->used, stdout);
+    if (o->error == 0 && o->used > 0 && fwrite(o->buf, 1, o->used, stdout) != o->used)
+        o->error = errno ? errno : EIO;
     o->used = 0;
+}
+
+// The last of the output reaches the file, or the error is kept.
+static void out_close(t_out *o)
+{
+    out_flush(o);
+    if (o->error == 0 && (fflush(stdout) != 0 || ferror(stdout)))
+        o->error = errno ? errno : EIO;
+}
+
+static int io_error(const char *what, int error)
+{
+    fprintf(stderr, "numora-format: %s: %s\n", what, strerror(error));
+    return 3;
 }
 
 static void out_line(t_out *o, const char *text, int32_t len)
@@ -95,9 +119,12 @@ static bool parse_hex_bits(const char *s, uint32_t *bits)
 
 // A value: bits:XXXXXXXX, or anything strtof reads in full (decimal and
 // hexadecimal literals, inf, nan, with a sign). Parsed to nearest, so the
-// rounding option acts on the conversion only.
-static bool parse_value(const char *s, float *f)
+// rounding option acts on the conversion only. n is the length of s; a NUL
+// inside it makes the value bad rather than ending it early.
+static bool parse_value(const char *s, size_t n, float *f)
 {
+    if (strlen(s) != n)
+        return false;
     if (strncmp(s, "bits:", 5) == 0) {
         uint32_t bits;
         if (!parse_hex_bits(s + 5, &bits))
@@ -115,7 +142,7 @@ static bool parse_value(const char *s, float *f)
 
 static bool parse_number(const char *s, float *f)
 {
-    return strncmp(s, "bits:", 5) != 0 && parse_value(s, f);
+    return strncmp(s, "bits:", 5) != 0 && parse_value(s, strlen(s), f);
 }
 
 static void convert(const t_settings *set, float f, t_out *o)
@@ -136,54 +163,70 @@ static int bad_option(const char *what, const char *arg, int pos)
     return 2;
 }
 
+// A token of standard input, of any length, NULs included.
 struct t_reader {
-    char token[256];
-    size_t len = 0;
-    bool overlong = false;
+    std::vector<char> token;
     long line = 1, token_line = 1, count = 0;
     int status = 0;
 };
 
+// The bad value as a message shows it: a NUL as \0, at most 200 bytes.
+static void print_bad_token(const std::vector<char> &t, long line, long count)
+{
+    fputs("numora-format: bad value '", stderr);
+    size_t shown = t.size() < 200 ? t.size() : 200;
+    for (size_t k = 0; k < shown; k++) {
+        if (t[k] == '\0')
+            fputs("\\0", stderr);
+        else
+            fputc(t[k], stderr);
+    }
+    fprintf(stderr, "%s' (line %ld, token %ld)\n", shown < t.size() ? "..." : "", line, count);
+}
+
 static void reader_finish(t_reader *r, const t_settings *set, t_out *o)
 {
-    if (r->len == 0)
+    if (r->token.empty())
         return;
-    r->token[r->len] = '\0';
+    size_t n = r->token.size();
+    r->token.push_back('\0');
     r->count++;
     float f;
-    if (!r->overlong && parse_value(r->token, &f)) {
+    if (parse_value(r->token.data(), n, &f)) {
         convert(set, f, o);
     } else {
         out_flush(o);
-        fprintf(stderr, "numora-format: bad value '%s%s' (line %ld, token %ld)\n", r->token,
-            r->overlong ? "..." : "", r->token_line, r->count);
+        r->token.pop_back();
+        print_bad_token(r->token, r->token_line, r->count);
         r->status = 1;
     }
-    r->len = 0;
-    r->overlong = false;
+    r->token.clear();
 }
 
 // Reads standard input in blocks and converts each whitespace-separated
-// token; a token may run across a block boundary.
-static int convert_stdin(const t_settings *set, t_out *o)
+// token; a token may run across a block boundary. Stops at a read error
+// (returned in *error) or once the output has failed.
+static int convert_stdin(const t_settings *set, t_out *o, int *error)
 {
     static char block[1 << 16];
     static t_reader r;
     size_t n;
-    while ((n = fread(block, 1, sizeof block, stdin)) > 0) {
+    while (o->error == 0 && (n = fread(block, 1, sizeof block, stdin)) > 0) {
         for (size_t k = 0; k < n; k++) {
             char c = block[k];
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
                 reader_finish(&r, set, o);
                 r.line += c == '\n';
-            } else if (r.len < sizeof r.token - 1) {
-                if (r.len == 0)
-                    r.token_line = r.line;
-                r.token[r.len++] = c;
             } else {
-                r.overlong = true;
+                if (r.token.empty())
+                    r.token_line = r.line;
+                r.token.push_back(c);
             }
         }
+    }
+    if (ferror(stdin)) {
+        *error = errno ? errno : EIO;
+        return r.status;
     }
     reader_finish(&r, set, o);
     return r.status;
@@ -198,6 +241,8 @@ int main(int argc, char **argv)
         const char *a = argv[k];
         if (strcmp(a, "--help") == 0) {
             fputs(usage, stdout);
+            if (fflush(stdout) != 0 || ferror(stdout))
+                return io_error("write error", errno ? errno : EIO);
             return 0;
         }
         if (strcmp(a, "--") == 0) {
@@ -255,13 +300,14 @@ int main(int argc, char **argv)
     }
 
     static t_out out;
-    int status = 0;
+    int status = 0, read_error = 0;
     if (first_value >= argc) {
-        status = convert_stdin(&set, &out);
+        errno = 0;
+        status = convert_stdin(&set, &out, &read_error);
     } else {
-        for (int k = first_value; k < argc; k++) {
+        for (int k = first_value; k < argc && out.error == 0; k++) {
             float f;
-            if (parse_value(argv[k], &f)) {
+            if (parse_value(argv[k], strlen(argv[k]), &f)) {
                 convert(&set, f, &out);
             } else {
                 out_flush(&out);
@@ -270,6 +316,10 @@ int main(int argc, char **argv)
             }
         }
     }
-    out_flush(&out);
+    out_close(&out);
+    if (read_error != 0)
+        return io_error("read error on standard input", read_error);
+    if (out.error != 0)
+        return io_error("write error", out.error);
     return status;
 }

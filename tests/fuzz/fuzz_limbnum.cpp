@@ -94,16 +94,19 @@ int32_t convert(const t_fuzzinput &in, const t_limbtemplate *t, char *text, bool
     return len;
 }
 
-// The exact path alone, in the input's rounding direction, for a finite float.
+// The exact path alone, in the input's rounding direction, for a finite
+// float, with the precision that limbnum_text writes an odd radix with.
 int32_t convert_exact(const t_fuzzinput &in, char *text)
 {
     static t_limbnum x;
+    int32_t p = in.precision;
+    if (p > LIMBNUM_ODD_DIGITS && (clamp_radix(in.radix) & 1))
+        p = LIMBNUM_ODD_DIGITS;
     t_fpenv_scope saved;
     fpenv_set_direction(fpenv_directions[in.direction & 3].direction);
-    limbnum_convert_exact(&x, std::bit_cast<float>(in.bits), in.radix, in.precision,
-        style_of(in));
+    limbnum_convert_exact(&x, std::bit_cast<float>(in.bits), in.radix, p, style_of(in));
     fpenv_set_direction(FPENV_TO_NEAREST);
-    return limbnum_write(&x, in.precision, in.ebase, style_of(in), text);
+    return limbnum_write(&x, p, in.ebase, style_of(in), text);
 }
 
 // Digit value of c in the alphabet, -1 for any other character.

@@ -104,5 +104,55 @@ else
   failed=$((failed + 1)); printf 'FAIL large standard input: %s lines\n' "$lines"
 fi
 
+# Failures are never reported as success: a write error (a full device, a
+# closed standard output) and a read error (standard input a directory)
+# give status 3 and a message, whatever the values.
+io_check() {   # io_check NAME PATTERN COMMAND...: status 3, stderr matches
+  local name=$1 pattern=$2 err status
+  shift 2
+  err=$("$@" 2>&1 >/dev/null)
+  status=$?
+  if [ "$status" = 3 ] && [[ $err == *"$pattern"* ]]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); printf 'FAIL %s: status %s, stderr %s\n' "$name" "$status" "$err"
+  fi
+}
+full_arg()   { "$fmt" 1 >/dev/full; }
+full_stdin() { seq 1 100000 | "$fmt" >/dev/full; }
+full_help()  { "$fmt" --help >/dev/full; }
+closed_out() { "$fmt" 1 >&-; }
+dir_stdin()  { "$fmt" < /; }
+if [ -w /dev/full ]; then
+  io_check "argument into a full device" "write error" full_arg
+  io_check "standard input into a full device" "write error" full_stdin
+  io_check "help into a full device" "write error" full_help
+fi
+io_check "closed standard output" "write error" closed_out
+io_check "standard input a directory" "read error" dir_stdin
+
+# A NUL byte makes its token a bad value instead of ending it early.
+out=$(printf '1\0002\n3' | "$fmt" --radix 10 2>/tmp/numora-format-err.$$)
+status=$?
+err=$(cat /tmp/numora-format-err.$$); rm -f /tmp/numora-format-err.$$
+if [ "$status" = 1 ] && [ "$out" = "3" ] && [[ $err == *"'1\\02' (line 1, token 1)"* ]]; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1)); printf 'FAIL NUL byte: status %s, output %s, stderr %s\n' "$status" "$out" "$err"
+fi
+
+# A value has no length limit on standard input, as it has none as an
+# argument: 300 and 100000 characters.
+for n in 300 100000; do
+  long="1.$(head -c "$n" /dev/zero | tr '\0' 0)5"
+  a=$("$fmt" --radix 10 --precision 9 "$long")
+  b=$(printf '%s\n' "$long" | "$fmt" --radix 10 --precision 9)
+  if [ "$a" = "1" ] && [ "$b" = "$a" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); printf 'FAIL value of %s characters: %s and %s\n' "$n" "$a" "$b"
+  fi
+done
+
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
