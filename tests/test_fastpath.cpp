@@ -113,7 +113,7 @@ TEST(FastPath, AgreesWithTheExactPathOnHardFloatsInEveryRadixAndDirection)
     }
 }
 
-TEST(FastPath, ResultDoesNotDependOnX87PrecisionOrSseFlags)
+TEST(FastPath, ResultDoesNotDependOnX87PrecisionOrFlushToZero)
 {
     for (bool ftz : {false, true}) {
         t_fpenv_scope saved;
