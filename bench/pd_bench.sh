@@ -4,10 +4,10 @@
 #
 #   bench/pd_bench.sh PLUGIN_DIR [OUT]
 #
-# PLUGIN_DIR holds numora.pd_linux. Compared: [numora 10], [numora 16],
-# Pd's [makefilename %g], and a floor, the same loop into [symbol] (given a
-# float it answers with the constant symbol "float": no formatting, no
-# lookup).
+# PLUGIN_DIR holds the Linux plug-in (numora.l_amd64 on x86-64). Compared:
+# [numora 10], [numora 16], Pd's [makefilename %g], and a floor, the same
+# loop into [symbol] (given a float it answers with the constant symbol
+# "float": no formatting, no lookup).
 #
 # The floats are made before the timing starts, into an array: index i,
 # written 14k + r, gives sign r mod 2, decade 10^(floor(r/2) - 3) and
@@ -34,7 +34,8 @@ out=${2:-/dev/stdout}
 runs=${RUNS:-3}
 count=1000000
 rounds=10
-[ -f "$plugin_dir/numora.pd_linux" ] || { echo "pd_bench: no numora.pd_linux in $1" >&2; exit 1; }
+plugins=("$plugin_dir"/numora.l_*)
+[ -f "${plugins[0]}" ] || { echo "pd_bench: no numora.l_* plug-in in $1" >&2; exit 1; }
 command -v pd >/dev/null || { echo "pd_bench: pd not found" >&2; exit 1; }
 
 work=$(mktemp -d)

@@ -3,22 +3,13 @@
 #include "fastpath.h"
 
 #include "fpenv.h"
+#include "limbcheck.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
 
-// Checking builds (the tests and tools) verify the index bounds and the
-// text length on every conversion; the plug-in itself carries no checks.
-#if LIMBNUM_CHECKED
-#include <cstdio>
-#include <cstdlib>
-#define LIMBNUM_CHECK(c) \
-    ((c) ? (void)0 : (fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #c), abort()))
-#else
-#define LIMBNUM_CHECK(c) ((void)0)
-#endif
 
 const char dgt[64] = {
     '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',

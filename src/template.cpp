@@ -2,18 +2,11 @@
 // asks for, written from the rounded limb number.
 #include "template.h"
 
+#include "limbcheck.h"
+
 #include <bit>
 #include <cstring>
 #include <limits>
-
-#if LIMBNUM_CHECKED
-#include <cstdio>
-#include <cstdlib>
-#define LIMBNUM_CHECK(c) \
-    ((c) ? (void)0 : (fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #c), abort()))
-#else
-#define LIMBNUM_CHECK(c) ((void)0)
-#endif
 
 // The template record holds its text lengths in 16 bits.
 static_assert(LIMBTEMPLATE_TEXT_MAX <= INT16_MAX);

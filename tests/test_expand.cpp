@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -17,43 +16,82 @@ struct t_expandcase {
     float value;
     int32_t radix;
     int32_t precision;
-    ptrdiff_t first, units, end;
     int32_t lead;
-    std::vector<uint32_t> limbs;   // limbs[first .. end-1]
+    // first/units/end, then limbs[first .. end-1] in full form (per_limb
+    // digits of the radix each), as shown() writes them.
+    const char *limbs;
 };
 
+// The indices and the limbs in use, each limb in its radix: radix 63,
+// 0.25 -> "1/0/5 fPfPf PfPfP fPfPf PfPfP".
+std::string shown(const t_limbnum &x)
+{
+    std::string s = std::to_string(x.first) + "/" + std::to_string(x.units) + "/"
+        + std::to_string(x.end);
+    for (ptrdiff_t d = x.first; d < x.end; d++) {
+        std::string limb(x.per_limb, '0');
+        uint32_t v = x.limbs[d];
+        for (int32_t k = x.per_limb - 1; k >= 0; k--, v /= (uint32_t)x.radix)
+            limb[k] = dgt[v % (uint32_t)x.radix];
+        s += " " + limb;
+    }
+    return s;
+}
+
 const t_expandcase expand_cases[] = {
-    {"zero", 0.0f, 10, 6, 1770, 1770, 1771, 0, {0}},
-    {"one, halved by 9, 9, 9 and 1 places", 1.0f, 10, 6, 0, 0, 1, 0, {1}},
-    {"half in radix 10", 0.5f, 10, 6, 1, 0, 2, -1, {500000000}},
-    {"half in radix 2, one step with mul 1", 0.5f, 2, 6, 1, 0, 2, -1, {1073741824}},
-    {"smallest subnormal, radix 2", smallest_subnormal, 2, 6, 5, 0, 6, -149, {64}},
-    {"smallest subnormal, radix 64", smallest_subnormal, 64, 6, 5, 0, 6, -25, {2}},
-    {"smallest subnormal, radix 10, cut after need = 4 limbs", smallest_subnormal, 10, 6,
-        5, 0, 9, -45, {1, 401298464, 324817070, 923729582}},
-    {"smallest subnormal, radix 10, exact at precision 200", smallest_subnormal, 10, 200,
-        5, 0, 18, -45,
-        {1, 401298464, 324817070, 923729583, 289916131, 280261941, 876515771, 757068283,
-            889791082, 685860601, 486638188, 362121582, 31250000}},
-    {"smallest subnormal, radix 10, the largest precision", smallest_subnormal, 10,
-        2147483647, 5, 0, 18, -45,
-        {1, 401298464, 324817070, 923729583, 289916131, 280261941, 876515771, 757068283,
-            889791082, 685860601, 486638188, 362121582, 31250000}},
-    {"largest float, radix 2, zero limbs dropped", largest_float, 2, 6, 467, 471, 469, 127,
-        {15, 2147481600}},
-    {"largest float, radix 10", largest_float, 10, 6, 1766, 1770, 1771, 38,
-        {340, 282346638, 528859811, 704183484, 516925440}},
-    {"largest float, radix 16", largest_float, 16, 6, 2289, 2293, 2291, 31, {65535, 267386880}},
-    {"largest float, radix 64", largest_float, 64, 6, 3231, 3235, 3233, 21, {255, 1073725440}},
+    {"zero",
+        0.0f, 10, 6, 0,
+        "1770/1770/1771 000000000"},
+    {"one, halved by 9, 9, 9 and 1 places",
+        1.0f, 10, 6, 0,
+        "0/0/1 000000001"},
+    {"half in radix 10",
+        0.5f, 10, 6, -1,
+        "1/0/2 500000000"},
+    {"half in radix 2, one step with mul 1",
+        0.5f, 2, 6, -1,
+        "1/0/2 1000000000000000000000000000000"},
+    {"smallest subnormal, radix 2",
+        smallest_subnormal, 2, 6, -149,
+        "5/0/6 0000000000000000000000001000000"},
+    {"smallest subnormal, radix 64",
+        smallest_subnormal, 64, 6, -25,
+        "5/0/6 00002"},
+    {"smallest subnormal, radix 10, cut after need = 4 limbs",
+        smallest_subnormal, 10, 6, -45,
+        "5/0/9 000000001 401298464 324817070 923729582"},
+    {"smallest subnormal, radix 10, exact at precision 200",
+        smallest_subnormal, 10, 200, -45,
+        "5/0/18 000000001 401298464 324817070 923729583 289916131 280261941 876515771"
+        " 757068283 889791082 685860601 486638188 362121582 031250000"},
+    {"smallest subnormal, radix 10, the largest precision",
+        smallest_subnormal, 10, 2147483647, -45,
+        "5/0/18 000000001 401298464 324817070 923729583 289916131 280261941 876515771"
+        " 757068283 889791082 685860601 486638188 362121582 031250000"},
+    {"largest float, radix 2, zero limbs dropped",
+        largest_float, 2, 6, 127,
+        "467/471/469 0000000000000000000000000001111 1111111111111111111100000000000"},
+    {"largest float, radix 10",
+        largest_float, 10, 6, 38,
+        "1766/1770/1771 000000340 282346638 528859811 704183484 516925440"},
+    {"largest float, radix 16",
+        largest_float, 16, 6, 31,
+        "2289/2293/2291 000ffff ff00000"},
+    {"largest float, radix 64",
+        largest_float, 64, 6, 21,
+        "3231/3235/3233 0003& &&#00"},
     // The exact halving: odd radixes hold the float's true leading digits.
-    {"half in radix 3: twenty ones a limb", 0.5f, 3, 6, 1, 0, 4, -1,
-        {1743392200, 1743392200, 1743392200}},
-    {"half in radix 7: eleven threes a limb", 0.5f, 7, 6, 1, 0, 5, -1,
-        {988663371, 988663371, 988663371, 988663371}},
+    {"half in radix 3: twenty ones a limb",
+        0.5f, 3, 6, -1,
+        "1/0/4 11111111111111111111 11111111111111111111 11111111111111111111"},
+    {"half in radix 7: eleven threes a limb",
+        0.5f, 7, 6, -1,
+        "1/0/5 33333333333 33333333333 33333333333 33333333333"},
     // 0.25 in radix 63 is 0.fPfP... (15, 47, ...): need = 1 + ceil((6 + 9) / 5)
     // = 4 limbs of five digits, nine of them guard digits (63^9 >= 2^48).
-    {"a quarter in radix 63 keeps need limbs", 0.25f, 63, 6, 1, 0, 5, -1,
-        {248109135, 744327407, 248109135, 744327407}},
+    {"a quarter in radix 63 keeps need limbs",
+        0.25f, 63, 6, -1,
+        "1/0/5 fPfPf PfPfP fPfPf PfPfP"},
 };
 
 class Expansion : public ::testing::TestWithParam<bool> {};
@@ -66,14 +104,9 @@ TEST_P(Expansion, WorkedExamplesGiveTheirLimbsAndIndices)
         SCOPED_TRACE(c.what);
         t_limbnum x;
         limbnum_expand(&x, c.value, c.radix, c.precision, limbnum_linux_style);
-        EXPECT_EQ(x.first, c.first);
-        EXPECT_EQ(x.units, c.units);
-        EXPECT_EQ(x.end, c.end);
+        EXPECT_EQ(shown(x), c.limbs);
         EXPECT_EQ(x.lead, c.lead);
         EXPECT_EQ(x.negative, 0);
-        if (x.first == c.first && x.end == c.end) {
-            EXPECT_EQ(std::vector<uint32_t>(x.limbs + x.first, x.limbs + x.end), c.limbs);
-        }
     }
 }
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The main job: the real Pd, headless, loads numora.pd_linux from the build
-# and runs pd/numora-demo.pd, which prints one row per float with its text in
-# several radixes; the plug-in from the folder given, or from the linux
-# preset's build. Pd's console is aligned into a table here; any other line
+# The main job: the real Pd, headless, loads the plug-in (numora.l_amd64 on
+# x86-64) from the build and runs pd/numora-demo.pd, which prints one row per
+# float with its text in several radixes; the plug-in from the folder given,
+# or from the linux preset's build. Pd's console is aligned into a table here; any other line
 # Pd prints (an error, a missing object) stops the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 plugin_dir=${1:-build/linux/src}
-if [ ! -f "$plugin_dir/numora.pd_linux" ]; then
-    echo "demo: $plugin_dir/numora.pd_linux is missing; run 'make demo'" >&2
+plugins=("$plugin_dir"/numora.l_*)
+if [ ! -f "${plugins[0]}" ]; then
+    echo "demo: no numora.l_* plug-in in $plugin_dir; run 'make demo'" >&2
     exit 1
 fi
 if ! command -v pd > /dev/null; then

@@ -26,6 +26,10 @@ test=(
   # programs against.
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user
   libc6:arm64 libc6:armhf libstdc++6:arm64 libstdc++6:armhf libgcc-s1:arm64 libgcc-s1:armhf
+  # The libraries of Debian's own arm64 and armhf Pd, which the tests fetch
+  # with apt-get download, unpack into build/ and run under qemu-user.
+  libasound2:arm64 libjack-jackd2-0:arm64 libportaudio2:arm64
+  libasound2:armhf libjack-jackd2-0:armhf libportaudio2:armhf
   # Windows i686 and x86-64: MinGW-w64, and Wine of both widths.
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
@@ -45,14 +49,26 @@ for p in "${packages[@]}"; do
   [[ $p == *:* ]] && architectures+=("${p##*:}")
 done
 
+# Packages that the tests fetch without installing them: apt must know them,
+# which takes fresh package lists of their architecture.
+fetched=()
+if [ "$group" = test ]; then
+  fetched=(puredata-core:arm64 puredata-core:armhf)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [ "$status" = installed ] || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+unknown=()
+for p in "${fetched[@]}"; do
+  apt-cache show "$p" > /dev/null 2>&1 || unknown+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#unknown[@]} -eq 0 ] && exit 0
 
-echo "numora: installing missing packages: ${missing[*]}"
+[ ${#missing[@]} -eq 0 ] || echo "numora: installing missing packages: ${missing[*]}"
+[ ${#unknown[@]} -eq 0 ] || echo "numora: apt does not know ${unknown[*]}: updating its lists"
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     as_root=(sudo -n)
@@ -61,7 +77,7 @@ if [ "$(id -u)" -ne 0 ]; then
     for a in $(printf '%s\n' "${architectures[@]}" | sort -u); do
       echo "  sudo dpkg --add-architecture $a" >&2
     done
-    echo "  sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
+    echo "  sudo apt-get update && sudo apt-get install ${missing[*]:-}" >&2
     exit 1
   fi
 else
@@ -75,4 +91,6 @@ for a in $(printf '%s\n' "${architectures[@]}" | sort -u); do
 done
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,11 +1,12 @@
-# The tables of numora.dll as the MinGW objdump reads them:
+# The tables of the Windows plug-in (numora.m_i386 or numora.m_amd64) as the
+# MinGW objdump reads them:
 #   a PE32 DLL for i386 (ARCH i386) or a PE32+ DLL for x86-64 (ARCH amd64);
 #   exports numora_setup and nothing else;
 #   imports from pd.dll, by name, exactly the host functions and the data
 #   symbol s_symbol that the object uses, as cmake/pd.def lists them (the
 #   file the import library is made from);
 #   no C++ runtime or libgcc DLL among its imports.
-#   cmake -DOBJDUMP=... -DDLL=numora.dll -DPD_DEF=pd.def -DARCH=i386 -P check-dll.cmake
+#   cmake -DOBJDUMP=... -DDLL=numora.m_i386 -DPD_DEF=pd.def -DARCH=i386 -P check-dll.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if(ARCH STREQUAL "i386")
@@ -98,10 +99,11 @@ if(NOT pd_imports STREQUAL host_imports)
   fault("imports from pd.dll \"${pd_imports}\", want \"${host_imports}\"")
 endif()
 
-message("numora.dll imports from: ${dlls}")
+get_filename_component(dll_name "${DLL}" NAME)
+message("${dll_name} imports from: ${dlls}")
 message("imports from pd.dll: ${pd_imports}")
 message("exports: ${exported}")
 if(faults)
   string(REPLACE ";" "\n  " faults "${faults}")
-  message(FATAL_ERROR "numora.dll:\n  ${faults}")
+  message(FATAL_ERROR "${DLL}:\n  ${faults}")
 endif()

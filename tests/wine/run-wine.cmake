@@ -1,6 +1,6 @@
 # Runs a Windows program under Wine and passes only on its own verdict.
 #   cmake -DWINE=... -DWINESERVER=... -DWINEPREFIX=DIR -DWINEARCH=win32|win64 -DMODE=prefix -P run-wine.cmake
-#   cmake ... -DMODE=run -DPROGRAM=x.exe -DPLUGIN=numora.dll -P run-wine.cmake
+#   cmake ... -DMODE=run -DPROGRAM=x.exe -DPLUGIN=numora.m_i386 -P run-wine.cmake
 # MODE=prefix creates the private prefix. MODE=run runs PROGRAM with the
 # plug-in's Windows path and passes when the program exits with 0 and its
 # closing line reads "N passed, 0 failed" with N > 0; whatever Wine itself
