@@ -9,8 +9,9 @@
 //   template   limbnum_template_text() with "%g" (the object's default, which
 //              takes limbnum_text's path), "%e" and "%f".
 //
-// The program prints one table of medians with ratios to snprintf, and
-// checks the targets against them. Google Benchmark's flags all apply
+// The program prints one table of medians with ratios to snprintf, the
+// share of conversions that the fast path leaves to the exact expansion on
+// each set, and checks the targets against them, on each set apart. Google Benchmark's flags all apply
 // (--benchmark_filter, --benchmark_out=FILE.json, ...).
 // Extra flags (taken out before Google Benchmark reads the rest):
 //   --numora_csv=FILE   also write every median as CSV (for bench/plot.py)
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 static std::vector<float> sets[SET_COUNT];
@@ -151,8 +153,9 @@ static void register_all()
             for (int32_t b : mpfr_bases)
                 benchmark::RegisterBenchmark(bench_name("mpfr", s, p, "b", b).c_str(), bm_mpfr,
                     in, b, p);
-            // Typical floats at precision 6 go through every radix (the plot).
-            bool sweep = s == SET_TYPICAL && p == 6;
+            // Every set goes through every radix at precision 6 (the plot,
+            // and the target for every radix).
+            bool sweep = p == 6;
             for (int32_t r = 2; r <= 64; r++) {
                 bool listed = std::find(std::begin(main_radixes), std::end(main_radixes), r) !=
                     std::end(main_radixes);
@@ -247,14 +250,17 @@ static void print_formatter_table()
         }
     }
 
-    double ref = ns(bench_name("snprintf", SET_TYPICAL, 6));
-    printf("\ntypical floats, precision 6, every radix: ns and ratio to snprintf (%.1f ns)\n",
-        ref);
-    for (int32_t r = 2; r <= 64; r++) {
-        double t = ns(bench_name("numora", SET_TYPICAL, 6, "r", r));
-        printf("  r%-2d %6.1f %4.2fx%s", r, t, ref > 0 ? t / ref : 0.0, (r - 1) % 6 == 0 ? "\n" : "");
+    for (int s = 0; s < SET_COUNT; s++) {
+        double ref = ns(bench_name("to_chars", s, 6));
+        printf("\n%s floats, precision 6, every radix: ns and ratio to std::to_chars (%.1f ns)\n",
+            inputset_name((t_inputset)s), ref);
+        for (int32_t r = 2; r <= 64; r++) {
+            double t = ns(bench_name("numora", s, 6, "r", r));
+            printf("  r%-2d %6.1f %4.2fx%s", r, t, ref > 0 ? t / ref : 0.0,
+                (r - 1) % 6 == 0 ? "\n" : "");
+        }
+        printf("\n");
     }
-    printf("\n");
 }
 
 static void print_template_table()
@@ -345,43 +351,78 @@ static double ratio(double a, double b)
     return a < 0 || b <= 0 ? -1 : a / b;
 }
 
+// The share of the set's floats for which the fast path cannot decide and
+// the exact expansion answers, in the thread's rounding direction.
+static double fallback_rate(int s, int32_t radix, int32_t p)
+{
+    static t_limbnum x;
+    size_t n = 0;
+    for (float f : sets[s])
+        n += !limbnum_convert(&x, f, radix, p, limbnum_native_style);
+    return (double)n / (double)sets[s].size();
+}
+
+static void print_fallbacks()
+{
+    printf("\nfallbacks to the exact expansion, share of each set\n");
+    printf("%-10s %9s %9s %9s %9s %9s %9s %16s\n", "set", "r10 p6", "r10 p17", "r3 p6",
+        "r16 p6", "r63 p6", "r64 p6", "worst radix p6");
+    for (int s = 0; s < SET_COUNT; s++) {
+        printf("%-10s", inputset_name((t_inputset)s));
+        for (auto [r, p] : {std::pair{10, 6}, {10, 17}, {3, 6}, {16, 6}, {63, 6}, {64, 6}})
+            printf(" %8.3f%%", 100 * fallback_rate(s, r, p));
+        double worst = -1;
+        int32_t worst_r = 0;
+        for (int32_t r = 2; r <= 64; r++)
+            if (fallback_rate(s, r, 6) > worst)
+                worst = fallback_rate(s, r, 6), worst_r = r;
+        printf("   %7.3f%% (r%d)\n", 100 * worst, worst_r);
+    }
+}
+
 static void print_targets(const std::vector<t_pdrow> &pd)
 {
-    printf("\ntargets (typical floats)\n");
-    auto num = [](int32_t r, int32_t p) { return ns(bench_name("numora", SET_TYPICAL, p, "r", r)); };
-    target("radix 10 p6 / std::to_chars p6", ratio(num(10, 6), ns(bench_name("to_chars", SET_TYPICAL, 6))), 1.0);
+    for (int s = 0; s < SET_COUNT; s++) {
+        printf("\ntargets (%s floats)\n", inputset_name((t_inputset)s));
+        auto num = [s](int32_t r, int32_t p) { return ns(bench_name("numora", s, p, "r", r)); };
+        double tc6 = ns(bench_name("to_chars", s, 6));
+        target("radix 10 p6 / std::to_chars p6", ratio(num(10, 6), tc6), 0.5);
+        target("radix 10 p17 / std::to_chars p17",
+            ratio(num(10, 17), ns(bench_name("to_chars", s, 17))), 0.6);
 
-    double snp = ns(bench_name("snprintf", SET_TYPICAL, 6));
-    double worst = -1;
-    int32_t worst_r = 0;
-    for (int32_t r = 2; r <= 64; r++)
-        if (ratio(num(r, 6), snp) > worst)
-            worst = ratio(num(r, 6), snp), worst_r = r;
-    target("every radix p6 / snprintf %.6g (the slowest radix)", worst, 0.5,
-        " (radix " + std::to_string(worst_r) + ")");
+        double worst = -1;
+        int32_t worst_r = 0;
+        for (int32_t r = 2; r <= 64; r++)
+            if (ratio(num(r, 6), tc6) > worst)
+                worst = ratio(num(r, 6), tc6), worst_r = r;
+        target("every radix p6 / std::to_chars p6 (the slowest radix)", worst, 0.6,
+            " (radix " + std::to_string(worst_r) + ")");
 
-    target("radix 16 p6 / mpfr_get_str base 16, 6 digits",
-        ratio(num(16, 6), ns(bench_name("mpfr", SET_TYPICAL, 6, "b", 16))), 1.0);
+        target("radix 16 p6 / mpfr_get_str base 16, 6 digits",
+            ratio(num(16, 6), ns(bench_name("mpfr", s, 6, "b", 16))), 0.5);
 
-    double m62 = ns(bench_name("mpfr", SET_TYPICAL, 6, "b", 62));
-    worst = -1;
-    for (int32_t r = 62; r <= 64; r++)
-        if (ratio(num(r, 6), m62) > worst)
-            worst = ratio(num(r, 6), m62), worst_r = r;
-    target("radixes 62..64 p6 / mpfr_get_str base 62, 6 digits", worst, 0.25,
-        " (radix " + std::to_string(worst_r) + ")");
+        double m62 = ns(bench_name("mpfr", s, 6, "b", 62));
+        worst = -1;
+        for (int32_t r = 62; r <= 64; r++)
+            if (ratio(num(r, 6), m62) > worst)
+                worst = ratio(num(r, 6), m62), worst_r = r;
+        target("radixes 62..64 p6 / mpfr_get_str base 62, 6 digits", worst, 0.1,
+            " (radix " + std::to_string(worst_r) + ")");
 
-    worst = -1;
-    for (int32_t r : main_radixes)
-        if (ratio(num(r, 17), num(r, 6)) > worst)
-            worst = ratio(num(r, 17), num(r, 6)), worst_r = r;
-    target("p17 / p6 of the same radix (the largest)", worst, 1.5,
-        " (radix " + std::to_string(worst_r) + ")");
+        worst = -1;
+        for (int32_t r : main_radixes)
+            if (ratio(num(r, 17), num(r, 6)) > worst)
+                worst = ratio(num(r, 17), num(r, 6)), worst_r = r;
+        target("p17 / p6 of the same radix (the largest)", worst, 1.5,
+            " (radix " + std::to_string(worst_r) + ")");
+    }
 
-    if (!pd.empty())
+    if (!pd.empty()) {
+        printf("\ntargets (Pd)\n");
         target("Pd, repeating texts: [numora 10] / [makefilename %g]",
             ratio(pd_ns(pd, "[numora 10]", "repeating"), pd_ns(pd, pd_makefilename, "repeating")),
-            0.6);
+            0.40);
+    }
 }
 
 static void write_csv(const char *file)
@@ -454,6 +495,7 @@ int main(int argc, char **argv)
     print_template_table();
     if (!pd_rows.empty())
         print_pd_table(pd_rows);
+    print_fallbacks();
     print_targets(pd_rows);
     if (!csv.empty())
         write_csv(csv.c_str());

@@ -1,5 +1,6 @@
 // Same output, before and after a change to the formatter: two versions of
-// src/limbnum.{h,cpp}, each in a namespace of its own (ref: the reference,
+// src/limbnum.{h,cpp} (with src/fastpath.{h,cpp} where the version has
+// them), each in a namespace of its own (ref: the reference,
 // cur: the one under test), convert the same floats under the same settings
 // and must write the same texts. bench/same_output.sh builds and runs it.
 //
@@ -33,10 +34,17 @@
 
 namespace ref {
 #include "ref/limbnum.cpp"
+#if __has_include("ref/fastpath.cpp")
+#include "ref/fastpath.cpp"
+#undef FAST_CHECK
+#endif
 }
 #undef LIMBNUM_CHECK
 namespace cur {
 #include "cur/limbnum.cpp"
+#if __has_include("cur/fastpath.cpp")
+#include "cur/fastpath.cpp"
+#endif
 }
 
 static const int32_t precisions[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 17, 20, 25, 40,

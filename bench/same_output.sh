@@ -11,8 +11,9 @@ rev=${1:-HEAD}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/ref" "$tmp/cur"
-# The formatter's sources; a revision from before fpenv.h has none.
-for f in limbnum.h limbnum.cpp fpenv.h; do
+# The formatter's sources; a revision from before fpenv.h or the fast path
+# has none of those files.
+for f in limbnum.h limbnum.cpp fpenv.h fastpath.h fastpath.cpp; do
   if git cat-file -e "$rev:src/$f" 2>/dev/null; then
     git show "$rev:src/$f" >"$tmp/ref/$f"
   fi

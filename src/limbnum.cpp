@@ -1,5 +1,6 @@
 // limbnum: expansion, rounding and writing of one float in radix 2..64.
 #include "limbnum.h"
+#include "fastpath.h"
 
 #include "fpenv.h"
 #include "limbcheck.h"
@@ -754,7 +755,22 @@ int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t 
     if (precision > LIMBNUM_ODD_DIGITS && (limbnum_clamp_radix(r) & 1))
         precision = LIMBNUM_ODD_DIGITS;
     t_limbnum x;
-    limbnum_expand(&x, f, r, precision, style);
-    limbnum_round(&x, precision);
+    limbnum_convert(&x, f, r, precision, style);
     return limbnum_write(&x, precision, ebase, style, text);
+}
+
+void limbnum_convert_exact(t_limbnum *x, float f, int32_t r, int32_t precision,
+    t_limbstyle style)
+{
+    limbnum_expand(x, f, r, precision, style);
+    limbnum_round(x, precision);
+}
+
+bool limbnum_convert(t_limbnum *x, float f, int32_t r, int32_t precision, t_limbstyle style)
+{
+    if (limbnum_fast_g(x, f, limbnum_clamp_radix(r), limbnum_digits_precision(precision),
+            fpenv_direction()))
+        return true;
+    limbnum_convert_exact(x, f, r, precision, style);
+    return false;
 }

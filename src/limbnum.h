@@ -243,6 +243,16 @@ void limbnum_round_at(t_limbnum *x, int64_t j);
 int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase,
     t_limbstyle style, char *text);
 
+// The limb number of the finite float f rounded at the precision, as
+// limbnum_expand then limbnum_round leave it: the exact path, the reference.
+void limbnum_convert_exact(t_limbnum *x, float f, int32_t r, int32_t precision,
+    t_limbstyle style);
+
+// The same number, from the fast path (fastpath.h) where it can decide, and
+// from the exact path otherwise; the two may differ only in zero limbs at
+// the end, which limbnum_write drops. Returns true when the fast path
+// answered. Precondition: f is finite.
+bool limbnum_convert(t_limbnum *x, float f, int32_t r, int32_t precision, t_limbstyle style);
 // Digits of one limb value, for writers of other layouts. The first n of
 // the `total` lowest digits of v in radix r (2..64), most significant first,
 // "0"-filled in front: v / r^(total - n) in exactly n digits; returns the end.
@@ -258,5 +268,6 @@ int32_t limbnum_limb_digits(int32_t r, uint32_t v);
 // sign bit for an infinity or a NaN, else expand, round and write. The
 // radix r is the truncated base setting. In an odd radix a precision above
 // LIMBNUM_ODD_DIGITS writes as that one. Returns the length of the text.
+// Expands, rounds and writes through limbnum_convert.
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision,
     int32_t ebase, t_limbstyle style);

@@ -1,9 +1,20 @@
 // numora-sweep: every float32 bit pattern in radix 10, exponent radix 10
 // and the Linux style, against the C library's printf("%.*g", P, (double)f),
 // or with --format against printf(TEMPLATE, (double)f) and the template's
-// conversion (its own precision, else P).
+// conversion (its own precision, else P); or, with --against exact, the
+// conversion as the object makes it (the fast path where it decides)
+// against the exact expansion and rounding alone, in any radix and rounding
+// direction.
 //
 //   numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]
+//   numora-sweep --against exact [--radix R] [--direction D] [--precision P]
+//                [--stride N] [--threads N]
+//
+// Against the exact path, two conversions agree when they leave the same
+// limb number once limbnum_write has dropped its zero limbs at the end:
+// sign, leading exponent, indices and every limb it reads; the text is
+// made from nothing else. The patterns that the fast path leaves to the
+// exact path are counted as fallbacks.
 //
 // Pattern k * N (mod 2^32) for k = 0, 1, ... while k * N < 2^32: all
 // 4294967296 patterns with the default stride 1; a prime stride such as
@@ -22,6 +33,7 @@
 #include "limbnum.h"
 #include "template.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -30,20 +42,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cfenv>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 static const char usage[] =
     "usage: numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]\n"
+    "       numora-sweep --against exact [--radix R] [--direction D] [--precision P]\n"
+    "                    [--stride N] [--threads N]\n"
     "\n"
     "Compares numora's radix-10 text of float32 bit patterns 0, N, 2N, ...\n"
     "(all 2^32 with the default stride 1) with printf(\"%.*g\", P, (double)f),\n"
     "or with --format with printf(TEMPLATE, (double)f) and the same template\n"
-    "(a precision in it replaces P). Defaults: precision 6, stride 1, one\n"
-    "thread per core.\n";
+    "(a precision in it replaces P); with --against exact, numora's conversion\n"
+    "in radix R (2..64, default 10) with the exact expansion and rounding, in\n"
+    "the rounding direction D (nearest, upward, downward or towardzero; default\n"
+    "nearest), Linux style. Defaults: precision 6, stride 1, one thread per core.\n";
+
+static const char *const direction_names[4] = {"nearest", "upward", "downward", "towardzero"};
+static const int direction_modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
 struct t_sweep {
+    bool against_exact = false;
+    int radix = 10;
+    int direction = 0;   // index into direction_names
     int precision = 6;
     const char *format = nullptr;   // the template, or null for "%.*g"
     t_limbtemplate layout;
@@ -56,6 +79,7 @@ struct t_sweep {
     std::atomic<uint64_t> nonfinite{0};
     std::atomic<uint64_t> negative_zero{0};
     std::atomic<uint64_t> mismatches{0};
+    std::atomic<uint64_t> fallbacks{0};
     std::mutex out;
 };
 
@@ -100,14 +124,71 @@ static void sweep_chunk(t_sweep *s, uint64_t from, uint64_t to)
     s->done += to - from;
 }
 
+// The limb number as limbnum_write reads it, with the zero limbs at its end
+// dropped; false when a and b differ in any of it.
+static bool same_number(t_limbnum *a, t_limbnum *b)
+{
+    for (t_limbnum *x : {a, b})
+        while (x->end > x->first && x->limbs[x->end - 1] == 0)
+            x->end--;
+    if (a->radix != b->radix || a->per_limb != b->per_limb || a->modulus != b->modulus
+        || a->shift != b->shift || a->first != b->first || a->units != b->units
+        || a->end != b->end || a->lead != b->lead || a->negative != b->negative)
+        return false;
+    // Limbs from end on read as 0 (the writer's fixed layout fills the
+    // integer part so); those between units and first are stored zeros.
+    ptrdiff_t from = std::min(a->first, a->units);
+    for (ptrdiff_t d = from; d < a->end; d++)
+        if (a->limbs[d] != b->limbs[d])
+            return false;
+    return true;
+}
+
+static void sweep_chunk_exact(t_sweep *s, uint64_t from, uint64_t to)
+{
+    static thread_local t_limbnum fast, exact;
+    uint64_t nonfinite = 0, mismatches = 0, fallbacks = 0;
+    for (uint64_t k = from; k < to; k++) {
+        uint32_t bits = (uint32_t)(k * s->stride);
+        if ((bits & 0x7f800000) == 0x7f800000) {
+            nonfinite++;
+            continue;
+        }
+        float f = std::bit_cast<float>(bits);
+        if (!limbnum_convert(&fast, f, s->radix, s->precision, limbnum_linux_style)) {
+            fallbacks++;
+            continue;
+        }
+        limbnum_convert_exact(&exact, f, s->radix, s->precision, limbnum_linux_style);
+        if (!same_number(&fast, &exact)) {
+            mismatches++;
+            char a[LIMBNUM_TEXT_SIZE], b[LIMBNUM_TEXT_SIZE];
+            limbnum_write(&fast, s->precision, s->radix, limbnum_linux_style, a);
+            limbnum_write(&exact, s->precision, s->radix, limbnum_linux_style, b);
+            std::lock_guard<std::mutex> lock(s->out);
+            printf("mismatch: bits:%08" PRIx32 " radix %d precision %d %s: fast \"%s\", exact \"%s\"\n",
+                bits, s->radix, s->precision, direction_names[s->direction], a, b);
+            fflush(stdout);
+        }
+    }
+    s->nonfinite += nonfinite;
+    s->mismatches += mismatches;
+    s->fallbacks += fallbacks;
+    s->done += to - from;
+}
+
 static void sweep_worker(t_sweep *s)
 {
+    fesetround(direction_modes[s->direction]);
     for (;;) {
         uint64_t from = s->next.fetch_add(chunk);
         if (from >= s->count)
             return;
         uint64_t to = from + chunk < s->count ? from + chunk : s->count;
-        sweep_chunk(s, from, to);
+        if (s->against_exact)
+            sweep_chunk_exact(s, from, to);
+        else
+            sweep_chunk(s, from, to);
     }
 }
 
@@ -142,12 +223,31 @@ static bool parse_options(t_sweep *s, int argc, char **argv)
             s->stride = v;
         else if (!strcmp(opt, "--threads") && parse_number(arg, 1, 4096, &v))
             s->threads = (unsigned)v;
+        else if (!strcmp(opt, "--radix") && parse_number(arg, 2, 64, &v))
+            s->radix = (int)v;
+        else if (!strcmp(opt, "--against") && arg && !strcmp(arg, "exact"))
+            s->against_exact = true;
+        else if (!strcmp(opt, "--against") && arg && !strcmp(arg, "printf"))
+            s->against_exact = false;
+        else if (!strcmp(opt, "--direction") && arg
+            && std::find_if(direction_names, direction_names + 4,
+                   [&](const char *n) { return !strcmp(n, arg); }) != direction_names + 4)
+            s->direction = (int)(std::find_if(direction_names, direction_names + 4,
+                [&](const char *n) { return !strcmp(n, arg); }) - direction_names);
         else {
             fprintf(stderr, "numora-sweep: bad option or value at argument %d: %s%s%s\n", i, opt,
                 arg ? " " : "", arg ? arg : "");
             return false;
         }
         i++;
+    }
+    if (s->against_exact && s->format) {
+        fputs("numora-sweep: --against exact compares the default layout, without --format\n", stderr);
+        return false;
+    }
+    if (!s->against_exact && (s->radix != 10 || s->direction != 0)) {
+        fputs("numora-sweep: --radix and --direction need --against exact\n", stderr);
+        return false;
     }
     return true;
 }
@@ -169,9 +269,9 @@ int main(int argc, char **argv)
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    fprintf(stderr, "numora-sweep: %" PRIu64 " patterns, stride %" PRIu64 ", precision %d%s%s, %u threads\n",
+    fprintf(stderr, "numora-sweep: %" PRIu64 " patterns, stride %" PRIu64 ", precision %d%s%s, %u threads%s\n",
         s.count, s.stride, s.precision, s.format ? ", format " : "", s.format ? s.format : "",
-        s.threads);
+        s.threads, s.against_exact ? ", against the exact path" : "");
 
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < s.threads; t++)
@@ -195,6 +295,16 @@ int main(int argc, char **argv)
         w.join();
 
     uint64_t skipped = s.nonfinite, negzero = s.negative_zero;
+    if (s.against_exact) {
+        uint64_t finite = s.count - skipped;
+        printf("numora-sweep: against exact, radix %d, precision %d, %s, stride %" PRIu64 ": %" PRIu64
+            " patterns, %" PRIu64 " finite compared, %" PRIu64 " non-finite skipped, %" PRIu64
+            " fallbacks (%.4f%%), %" PRIu64 " mismatches, %.1f s on %u threads\n",
+            s.radix, s.precision, direction_names[s.direction], s.stride, s.count, finite, skipped,
+            s.fallbacks.load(), finite ? 100.0 * (double)s.fallbacks / (double)finite : 0.0,
+            s.mismatches.load(), seconds(), s.threads);
+        return s.mismatches ? 1 : 0;
+    }
     if (s.format)
         printf("numora-sweep: format %s\n", s.format);
     printf("numora-sweep: precision %d, stride %" PRIu64 ": %" PRIu64 " patterns, %" PRIu64

@@ -17,7 +17,9 @@
 //   side that a directed rounding asks for (up to long double's error);
 // - come out the same on a second call into a dirty buffer, made with the
 //   host's SSE flush-to-zero and denormals-are-zero flags on and the x87
-//   precision control at 53 bits.
+//   precision control at 53 bits;
+// - be the text of the exact path alone (expansion and rounding without the
+//   fast path), written by the same writer.
 //
 // An input with a template (fuzz_input.h) is parsed as the format message
 // parses it. A refused template must leave the parsed one untouched. An
@@ -90,6 +92,21 @@ int32_t convert(const t_fuzzinput &in, const t_limbtemplate *t, char *text, bool
                     : limbnum_text(text, f, in.radix, in.precision, in.ebase, style_of(in));
     fpenv_set_direction(FPENV_TO_NEAREST);
     return len;
+}
+
+// The exact path alone, in the input's rounding direction, for a finite
+// float, with the precision that limbnum_text writes an odd radix with.
+int32_t convert_exact(const t_fuzzinput &in, char *text)
+{
+    static t_limbnum x;
+    int32_t p = in.precision;
+    if (p > LIMBNUM_ODD_DIGITS && (clamp_radix(in.radix) & 1))
+        p = LIMBNUM_ODD_DIGITS;
+    t_fpenv_scope saved;
+    fpenv_set_direction(fpenv_directions[in.direction & 3].direction);
+    limbnum_convert_exact(&x, std::bit_cast<float>(in.bits), in.radix, p, style_of(in));
+    fpenv_set_direction(FPENV_TO_NEAREST);
+    return limbnum_write(&x, p, in.ebase, style_of(in), text);
 }
 
 // Digit value of c in the alphabet, -1 for any other character.
@@ -492,5 +509,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int32_t len2 = convert(in, nullptr, again, true);
     if (len2 != len || strcmp(text, again) != 0)
         fail(in, again, "second call, under the host's floating-point flags, differs from the first");
+    if ((in.bits & 0x7f800000) != 0x7f800000) {
+        char exact[LIMBNUM_TEXT_SIZE];
+        int32_t len3 = convert_exact(in, exact);
+        if (len3 != len || strcmp(text, exact) != 0)
+            fail(in, exact, "the conversion differs from the exact path's text (shown)");
+    }
     return 0;
 }

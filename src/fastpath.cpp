@@ -1,0 +1,566 @@
+// fastpath: digits rounded at a position from one 24 x 128-bit product.
+//
+// For a float |x| = sig * 2^e (sig a 24-bit integer) and a digit position
+// j, the digits kept are floor(|x| * radix^j) and the dropped part is its
+// fraction. The table below holds each radix^j as c * 2^k with c a 128-bit
+// integer, truncated; sig * c is formed exactly in 152 bits, and the
+// integer part and the first 64 bits of the fraction are read off it with
+// an error below two units of the 64th fraction bit. The rounding is decided
+// only when the fraction lies clear of the boundary by a margin that also
+// covers the exact path's own truncation (see fast_decide).
+#include "fastpath.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+
+#if LIMBNUM_CHECKED
+#include <cstdio>
+#include <cstdlib>
+#define FAST_CHECK(c) \
+    ((c) ? (void)0 : (fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #c), abort()))
+#else
+#define FAST_CHECK(c) ((void)0)
+#endif
+
+namespace {
+
+constexpr int32_t FAST_MOST_DIGITS = 17;
+
+// ---------------------------------------------------------------------------
+// Compile-time big integers, for making the tables only.
+
+struct t_big {
+    uint32_t w[16];   // value: sum of w[i] * 2^(32 i)
+    int32_t n;        // words in use: w[i] = 0 for i >= n
+};
+
+constexpr t_big big_one()
+{
+    t_big b{};
+    b.w[0] = 1;
+    b.n = 1;
+    return b;
+}
+
+constexpr int32_t big_bits(const t_big &b)
+{
+    for (int32_t i = b.n - 1; i >= 0; i--)
+        if (b.w[i])
+            return 32 * i + (int32_t)std::bit_width(b.w[i]);
+    return 0;
+}
+
+// b *= r; false when the product does not fit in 512 bits.
+constexpr bool big_mul(t_big &b, uint32_t r)
+{
+    uint64_t carry = 0;
+    for (int32_t i = 0; i < b.n; i++) {
+        uint64_t v = (uint64_t)b.w[i] * r + carry;
+        b.w[i] = (uint32_t)v;
+        carry = v >> 32;
+    }
+    if (carry == 0)
+        return true;
+    if (b.n == 16)
+        return false;
+    b.w[b.n++] = (uint32_t)carry;
+    return true;
+}
+
+// b = floor(b / r); returns the remainder.
+constexpr uint32_t big_div(t_big &b, uint32_t r)
+{
+    uint64_t rem = 0;
+    for (int32_t i = b.n - 1; i >= 0; i--) {
+        uint64_t cur = (rem << 32) | b.w[i];
+        b.w[i] = (uint32_t)(cur / r);
+        rem = cur % r;
+    }
+    while (b.n > 1 && b.w[b.n - 1] == 0)
+        b.n--;
+    return (uint32_t)rem;
+}
+
+// Bits pos .. pos + 31 of b, where bits below 0 are 0.
+constexpr uint32_t big_get32(const t_big &b, int32_t pos)
+{
+    if (pos <= -32)
+        return 0;
+    if (pos < 0)
+        return b.w[0] << -pos;
+    int32_t q = pos / 32, r = pos % 32;
+    uint32_t lo = q < 16 ? b.w[q] >> r : 0;
+    uint32_t hi = r && q + 1 < 16 ? b.w[q + 1] << (32 - r) : 0;
+    return lo | hi;
+}
+
+// ---------------------------------------------------------------------------
+// The powers of each radix.
+//
+// Entry j of radix r: r^j = (c + delta) * 2^k with c in [2^127, 2^128), an
+// integer, and 0 <= delta < 1 (c is truncated, never rounded up); delta = 0
+// exactly when `exact` is set. For j >= 0, c is the top 128 bits of the
+// integer r^j. For j < 0, c is the top 128 bits of floor(2^480 / r^-j),
+// made by -j exact divisions by r (floor(floor(a / r) / r) = floor(a / r^2));
+// r^-j <= r^(lead_max + 2) < 2^128 * 64^2, so 2^480 / r^-j >= 2^340, and
+// 128 bits are there to take. In both cases the value cut to 128 bits is an integer X with
+// c * 2^s <= X < (c + 1) * 2^s and the true power lies in [X, X + 1) (times
+// the scale), which gives 0 <= delta < 1.
+
+struct t_pow128 {
+    uint64_t hi, lo;   // c = hi * 2^64 + lo
+};
+
+struct t_fastradix {
+    int32_t per_limb;
+    uint32_t modulus;
+    int32_t shift;
+    int32_t start;       // where limbnum_expand puts the units limb of a number it doubles
+    int32_t most;        // highest precision the g layout takes here
+    int32_t jlo, jhi;    // the table's positions j
+    // ceil(2^32 / per_limb): n / per_limb = n * per_inverse >> 32 for
+    // n < 2^27 (the excess of per_inverse * per_limb over 2^32 is below
+    // per_limb, so the product overshoots by less than 1 / per_limb).
+    uint64_t per_inverse;
+    int32_t offset;      // index of entry jlo in fast_pows
+    // 2^32 * log_r(2), rounded up: an estimate of the leading exponent.
+    uint64_t log_2;
+    uint64_t power[32];  // r^k for k <= 31 while it fits in 64 bits, else 0
+};
+
+// floor(log2 r * 2^32), by squaring a 1.62 fixed-point value (each squaring
+// truncates, so the last bits may be low; the estimate it feeds is checked
+// and corrected at run time).
+constexpr uint64_t fast_log2_fixed(uint32_t r)
+{
+    int32_t ip = (int32_t)std::bit_width(r) - 1;
+    uint64_t y = (uint64_t)r << (62 - ip);
+    uint64_t frac = 0;
+    for (int32_t bit = 31; bit >= 0; bit--) {
+        // y * y >> 62 in 32-bit pieces: y < 2^63, the square below 2^126
+        uint64_t a = y >> 32, b = (uint32_t)y;
+        uint64_t lo = b * b, mid1 = a * b, hi = a * a;
+        uint64_t mid = (lo >> 32) + (uint32_t)mid1 + (uint32_t)mid1;
+        uint64_t high = hi + (mid1 >> 32) + (mid1 >> 32) + (mid >> 32);
+        uint64_t low = (mid << 32) | (uint32_t)lo;
+        y = (high << 2) | (low >> 62);
+        if (y >= ((uint64_t)1 << 63)) {
+            y >>= 1;
+            frac |= (uint64_t)1 << bit;
+        }
+    }
+    return ((uint64_t)ip << 32) | frac;
+}
+
+constexpr t_fastradix fast_radix_of(int32_t radix)
+{
+    t_fastradix fr{};
+    uint64_t m = limbnum_modulus(radix);
+    fr.per_limb = limbnum_per_limb(radix);
+    fr.modulus = (uint32_t)m;
+    fr.shift = limbnum_shift(m);
+    fr.start = (int32_t)limbnum_capacity(radix) - 65;
+    fr.per_inverse = (((uint64_t)1 << 32) + (uint64_t)fr.per_limb - 1) / (uint64_t)fr.per_limb;
+    uint64_t p = 1;
+    for (int32_t k = 0; k < 32; k++) {
+        fr.power[k] = p;
+        if (p != 0 && p <= UINT64_MAX / (uint64_t)radix)
+            p *= (uint64_t)radix;
+        else
+            p = 0;
+    }
+    // r^(P+1) must fit: the integer found before the leading exponent is
+    // corrected may have P + 1 digits.
+    fr.most = 1;
+    while (fr.most < FAST_MOST_DIGITS && fr.power[fr.most + 2] != 0)
+        fr.most++;
+    // Leading exponents of floats: from -(least k with r^k >= 2^149) for
+    // 2^-149 to the greatest n with r^n < 2^128.
+    t_big b = big_one();
+    int32_t lead_min = 0;
+    while (big_bits(b) <= 149) {
+        big_mul(b, (uint32_t)radix);
+        lead_min--;
+    }
+    b = big_one();
+    int32_t lead_max = 0;
+    for (;;) {
+        t_big next = b;
+        big_mul(next, (uint32_t)radix);
+        if (big_bits(next) > 128)
+            break;
+        b = next;
+        lead_max++;
+    }
+    // j = P - 1 - lead, and one place either side for a corrected estimate.
+    fr.jlo = -lead_max - 2;
+    fr.jhi = fr.most - lead_min + 1;
+    fr.log_2 = UINT64_MAX / fast_log2_fixed((uint32_t)radix) + 1;
+    return fr;
+}
+
+struct t_fastradixes {
+    t_fastradix of[65];
+    int32_t total;   // entries in fast_pows
+};
+
+constexpr t_fastradixes fast_radixes_make()
+{
+    t_fastradixes t{};
+    int32_t total = 0;
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        t.of[radix] = fast_radix_of(radix);
+        t.of[radix].offset = total;
+        total += t.of[radix].jhi - t.of[radix].jlo + 1;
+    }
+    t.total = total;
+    return t;
+}
+
+constexpr t_fastradixes fast_radixes = fast_radixes_make();
+
+// c and k of one power; exact as described above.
+struct t_powentry {
+    t_pow128 c;
+    int16_t k;
+    bool exact;
+};
+
+// The top 128 bits of X: c = floor(X / 2^s), s = bits(X) - 128, shifted up
+// when X has fewer bits; exact when no bit below s is set.
+constexpr t_powentry fast_top128(const t_big &x, bool exact_so_far, int32_t scale)
+{
+    int32_t s = big_bits(x) - 128;
+    t_powentry e{};
+    e.c.lo = big_get32(x, s) | (uint64_t)big_get32(x, s + 32) << 32;
+    e.c.hi = big_get32(x, s + 64) | (uint64_t)big_get32(x, s + 96) << 32;
+    bool exact = exact_so_far;
+    for (int32_t i = 0; i < s / 32; i++)
+        exact = exact && x.w[i] == 0;
+    if (s > 0 && s % 32)
+        exact = exact && (x.w[s / 32] & ((1u << (s % 32)) - 1)) == 0;
+    e.k = (int16_t)(s - scale);
+    e.exact = exact;
+    return e;
+}
+
+struct t_powtables {
+    std::array<t_pow128, fast_radixes.total> c;
+    // k * 2 + exact, for r^j = (c + delta) * 2^k
+    std::array<int16_t, fast_radixes.total> k;
+    bool fits;   // every r^j fitted in the big integers
+};
+
+constexpr t_powtables fast_pows_make()
+{
+    t_powtables t{};
+    t.fits = true;
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        const t_fastradix &fr = fast_radixes.of[radix];
+        auto put = [&](int32_t j, const t_powentry &e) {
+            int32_t at = fr.offset + j - fr.jlo;
+            t.c[at] = e.c;
+            t.k[at] = (int16_t)(e.k * 2 + (e.exact ? 1 : 0));
+        };
+        t_big b = big_one();
+        for (int32_t j = 0; j <= fr.jhi; j++) {
+            if (j >= fr.jlo)
+                put(j, fast_top128(b, true, 0));
+            t.fits = big_mul(b, (uint32_t)radix) && t.fits;
+        }
+        t_big d{};
+        d.w[15] = 1;   // 2^480
+        d.n = 16;
+        bool exact = true;
+        for (int32_t j = -1; j >= fr.jlo; j--) {
+            exact = big_div(d, (uint32_t)radix) == 0 && exact;
+            t.fits = big_bits(d) >= 340 && t.fits;
+            put(j, fast_top128(d, exact, 480));
+        }
+    }
+    return t;
+}
+
+constexpr t_powtables fast_pows = fast_pows_make();
+static_assert(fast_pows.fits);
+
+// The table's size in the binary: 16 + 2 bytes an entry, well below 256 KB.
+static_assert(sizeof fast_pows.c + sizeof fast_pows.k < 128 * 1024);
+
+constexpr bool fast_tables_hold()
+{
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        const t_fastradix &fr = fast_radixes.of[radix];
+        // powers up to modulus and r^(most + 1) are there for the limbs
+        if (fr.power[fr.per_limb] != fr.modulus || fr.power[fr.most + 1] == 0)
+            return false;
+        if (fr.per_inverse * (uint64_t)fr.per_limb - ((uint64_t)1 << 32) >= (uint64_t)fr.per_limb)
+            return false;
+        if (fr.jlo <= -32 * fr.per_limb + fr.per_limb)
+            return false;
+        for (int32_t j = fr.jlo; j <= fr.jhi; j++) {
+            const t_pow128 &c = fast_pows.c[fr.offset + j - fr.jlo];
+            if ((c.hi >> 63) != 1)   // normalised: c >= 2^127
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(fast_tables_hold());
+static_assert(fast_radixes.of[10].most == 17 && fast_radixes.of[13].most == 16
+    && fast_radixes.of[64].most == 9);
+// Spot checks of the table against known values: 10^0 = 2^127 * 2^-127,
+// 10^1 = 0xa0.. * 2^-124 exactly, and 2^-1 in radix 2 exactly.
+static_assert(fast_pows.c[fast_radixes.of[10].offset - fast_radixes.of[10].jlo].hi
+        == (uint64_t)1 << 63
+    && fast_pows.k[fast_radixes.of[10].offset - fast_radixes.of[10].jlo] == -127 * 2 + 1);
+static_assert(fast_pows.c[fast_radixes.of[10].offset + 1 - fast_radixes.of[10].jlo].hi
+        == (uint64_t)0xa << 60
+    && fast_pows.k[fast_radixes.of[10].offset + 1 - fast_radixes.of[10].jlo] == -124 * 2 + 1);
+static_assert(fast_pows.k[fast_radixes.of[2].offset - 1 - fast_radixes.of[2].jlo] == -128 * 2 + 1);
+
+// ---------------------------------------------------------------------------
+// The scaled value.
+
+// sig * c, exactly: sig < 2^24 and c < 2^128 give fewer than 152 bits.
+// Four 24 x 32-bit products, each below 2^56; with a carry below 2^32 every
+// partial sum stays below 2^57.
+struct t_wide {
+    uint64_t lo, mid, hi;   // hi * 2^128 + mid * 2^64 + lo
+};
+
+inline t_wide fast_mul(uint32_t sig, const t_pow128 &c)
+{
+    uint64_t p0 = (uint64_t)sig * (uint32_t)c.lo;
+    uint64_t p1 = (uint64_t)sig * (uint32_t)(c.lo >> 32);
+    uint64_t p2 = (uint64_t)sig * (uint32_t)c.hi;
+    uint64_t p3 = (uint64_t)sig * (uint32_t)(c.hi >> 32);
+    uint64_t s1 = p1 + (p0 >> 32);
+    uint64_t s2 = p2 + (s1 >> 32);
+    uint64_t s3 = p3 + (s2 >> 32);
+    return {(s1 << 32) | (uint32_t)p0, (s3 << 32) | (uint32_t)s2, s3 >> 32};
+}
+
+// |x| * r^j read off sig * c * 2^(k + e): the integer part q, the first 64
+// bits of the fraction f, and whether any bit below them is set.
+struct t_scaled {
+    uint64_t q, f;
+    bool sticky;
+    bool exact;   // the table's power was exact: q + f / 2^64 + sticky is the value
+};
+
+// With T = sig * c and sh = -(k + e) fraction bits: the true value lies in
+// [T, T + sig) / 2^sh, as 0 <= delta < 1. Read with sh >= 88, the integer
+// part has at most 152 - 88 = 64 bits, and sig / 2^sh < 2^24 / 2^88 is below
+// one unit of f: f + 2 bounds the true fraction times 2^64 (a fraction
+// read as f >= 2^64 - 2 may carry into q). sh <= 151 keeps q >= 1 possible
+// (T >= 2^150); q = 0 is answered undecided by the callers.
+inline bool fast_scale(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, int32_t j)
+{
+    const t_fastradix &fr = fast_radixes.of[radix];
+    if (j < fr.jlo || j > fr.jhi)
+        return false;
+    int32_t at = fr.offset + j - fr.jlo;
+    int32_t kx = fast_pows.k[at];
+    int32_t sh = -((kx >> 1) + e);
+    if (sh < 88 || sh > 151)
+        return false;
+    t_wide t = fast_mul(sig, fast_pows.c[at]);
+    int32_t s = sh - 64;   // 24..87
+    if (s < 64) {
+        out->q = (t.hi << (64 - s)) | (t.mid >> s);
+        out->f = (t.mid << (64 - s)) | (t.lo >> s);
+        out->sticky = (t.lo << (64 - s)) != 0;
+    } else {
+        int32_t s2 = s - 64;   // 0..23
+        out->q = t.hi >> s2;
+        out->f = s2 ? (t.hi << (64 - s2)) | (t.mid >> s2) : t.mid;
+        out->sticky = t.lo != 0 || (s2 && (t.mid << (64 - s2)) != 0);
+    }
+    out->exact = kx & 1;
+    return true;
+}
+
+// The decision on the fraction f (in units of 2^-64 of the last kept digit):
+// 1 to round up, 0 to keep, -1 undecided.
+//
+// The margin. The fraction read here is below the true one by less than
+// 2 / 2^64 (fast_scale). The exact path, which decides ties and near ties,
+// works on a number that its halving may have cut below the true value: by
+// less than n * modulus^-(need - 1) of it after n steps (limbnum_halve),
+// where need limbs hold the kept digits and a guard of at least 48 bits
+// past them (limbnum_need). With n < 64 and the leading limb holding the
+// first kept digit, the cut stays below 64 * 64 * 2^-48 = 2^-36 units of
+// the last kept digit, in every radix.
+// MARGIN = 2^44 / 2^64 = 2^-20 units covers both with room to spare: outside
+// it, the exact path's dropped part lies on the same side of the boundary.
+//
+// To nearest, the boundary is half a unit; an exact tie, and all the near
+// ties the odd-radix rule and the cut expansion decide, lie inside the
+// margin. Only the exact ties of an even radix are decided here. In the
+// directed modes the boundary is zero (and one, where the true value may
+// reach the next integer): a dropped part is known to be exactly zero only
+// when the power was exact and no fraction bit is set. In that case
+// |x| * r^j is an integer: in an odd radix only an integer x gives one
+// (2^-a * r^j is never an integer), and its expansion has no halving cut.
+// In an even radix r = 2^a * (odd), the digits of x end at or before j, at
+// most P + 1 of them; each halving step adds at most 1/a fraction digits
+// and lowers the leading digit by log_r 2 <= 1/a places, so no number x * 2^t
+// on the way spans more digits than x (give or take one), and need limbs
+// hold them all without a cut.
+constexpr uint64_t MARGIN = (uint64_t)1 << 44;
+constexpr uint64_t HALF = (uint64_t)1 << 63;
+
+inline int fast_decide(const t_scaled &v, int32_t radix, t_fpdirection dir, int negative)
+{
+    if (dir == FPENV_TO_NEAREST) {
+        if (v.f - (HALF - MARGIN) <= 2 * MARGIN) {
+            // An exact tie in an even radix goes to the even digit, whose
+            // parity is that of q; the exact path holds the digits of such a
+            // number without a cut, as for an exact zero below.
+            if (v.exact && v.f == HALF && !v.sticky && radix % 2 == 0)
+                return (int)(v.q & 1);
+            return -1;
+        }
+        return v.f > HALF;
+    }
+    if (v.exact && v.f == 0 && !v.sticky)
+        return 0;
+    if (v.f < MARGIN || v.f > UINT64_MAX - MARGIN)
+        return -1;
+    if (dir == FPENV_UPWARD)
+        return !negative;
+    if (dir == FPENV_DOWNWARD)
+        return negative;
+    return 0;
+}
+
+} // namespace
+
+int32_t limbnum_fast_precision(int32_t radix)
+{
+    return fast_radixes.of[radix].most;
+}
+
+bool limbnum_fast_digits(uint64_t *q, uint32_t sig, int32_t exp2, int32_t radix, int32_t j,
+    t_fpdirection dir, int negative)
+{
+    t_scaled v;
+    if (!fast_scale(&v, sig, exp2, radix, j) || v.q == 0)
+        return false;
+    int up = fast_decide(v, radix, dir, negative);
+    if (up < 0 || v.q + (uint64_t)up == 0)
+        return false;
+    *q = v.q + (uint64_t)up;
+    return true;
+}
+
+namespace {
+
+// Places q * r^-j into the limbs as the exact path holds a number: the
+// digit of weight r^0 ends limb units, limb units + f holds the digit of
+// weight r^-j, with j = f * per_limb - t and 0 <= t < per_limb. Radix 10,
+// q = 123457, j = 3: f = 1, t = 6, limbs [123] [457000000].
+inline void fast_place(t_limbnum *x, const t_fastradix &fr, uint64_t q, int32_t j,
+    ptrdiff_t units)
+{
+    int32_t per = fr.per_limb;
+    // ceil(j / per) for j >= -32 * per (j >= jlo > -160 = -32 * 5): the
+    // biased numerator lies in [0, 2^11), where the reciprocal's excess
+    // (below per / 2^32, see per_inverse) changes no quotient.
+    uint32_t biased = (uint32_t)(j + per - 1 + 32 * per);
+    int32_t f = (int32_t)(((uint64_t)biased * fr.per_inverse) >> 32) - 32;
+    int32_t t = f * per - j;
+    ptrdiff_t d = units + f;
+    uint64_t below = fr.power[per - t];
+    uint64_t high;
+    uint32_t low;
+    if (q <= UINT32_MAX) {   // the 32-bit division, where it does
+        high = (uint32_t)q / (uint32_t)below;
+        low = (uint32_t)q - (uint32_t)high * (uint32_t)below;
+    } else {
+        high = q / below;
+        low = (uint32_t)(q - high * below);
+    }
+    x->limbs[d] = low * (uint32_t)fr.power[t];
+    x->end = d + 1;
+    for (q = high; q != 0; q /= fr.modulus) {
+        d--;
+        x->limbs[d] = (uint32_t)(q % fr.modulus);
+    }
+    // A number below 1 leaves zero limbs from units up to its first one.
+    for (ptrdiff_t k = units; k < d; k++)
+        x->limbs[k] = 0;
+    x->first = d;
+    x->units = units;
+}
+
+} // namespace
+
+bool limbnum_fast_g(t_limbnum *x, float f, int32_t radix, int32_t P, t_fpdirection dir)
+{
+    const t_fastradix &fr = fast_radixes.of[radix];
+    if (P > fr.most)
+        return false;
+
+    // Sign and class on the bits, as limbnum_expand reads them; zero goes
+    // to the exact path, for which it is no work.
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    uint32_t field = (bits >> 23) & 0xff;
+    uint32_t fraction = bits & 0x7fffff;
+    if (field == 0 && fraction == 0)
+        return false;
+    int negative = (int)(bits >> 31);
+
+    // |f| = sig * 2^e with 2^23 <= sig < 2^24.
+    uint32_t sig = field ? fraction | 0x800000 : fraction;
+    int32_t e = field ? (int32_t)field - 150 : -149;
+    int32_t up = 24 - (int32_t)std::bit_width(sig);
+    sig <<= up;
+    e -= up;
+
+    // Step 1: the leading exponent, estimated from log2 |f|, read linearly
+    // between powers of two in 2^-16 units (too low by less than 0.09), times
+    // log_r 2. The estimate may be one too low or, rarely, one too high;
+    // the digit count of the result corrects it below.
+    int64_t log2x = (int64_t)(e + 23) * 65536 + (int64_t)((sig - 0x800000) >> 7);
+    int32_t lead = (int32_t)((log2x * (int64_t)fr.log_2) >> 48);
+
+    // Step 2: the integer part at j = P - 1 - lead must have P digits.
+    int32_t j = P - 1 - lead;
+    t_scaled v;
+    if (!fast_scale(&v, sig, e, radix, j))
+        return false;
+    if (v.q >= fr.power[P]) {
+        j--;
+        if (!fast_scale(&v, sig, e, radix, j))
+            return false;
+    } else if (v.q < fr.power[P - 1]) {
+        j++;
+        if (!fast_scale(&v, sig, e, radix, j))
+            return false;
+    }
+    if (v.q < fr.power[P - 1] || v.q >= fr.power[P])
+        return false;
+
+    // Step 3: keep or round up; a carry to r^P moves the leading exponent.
+    int rounds_up = fast_decide(v, radix, dir, negative);
+    if (rounds_up < 0)
+        return false;
+    uint64_t q = v.q + (uint64_t)rounds_up;
+
+    // Step 4: the limb number. The units limb sits where limbnum_expand puts
+    // it: at 0 when it halves (|f| < 2^(shift - 1)), else at start.
+    x->radix = radix;
+    x->per_limb = fr.per_limb;
+    x->modulus = fr.modulus;
+    x->shift = fr.shift;
+    x->negative = negative;
+    x->lead = P - 1 - j + (q == fr.power[P]);
+    ptrdiff_t units = e + 24 - fr.shift < 0 ? 0 : fr.start;
+    fast_place(x, fr, q, j, units);
+    FAST_CHECK(x->first >= 0 && x->end <= limbnum_capacity(radix));
+    FAST_CHECK(units != 0 || x->end <= LIMBNUM_HALVING_END);
+    return true;
+}

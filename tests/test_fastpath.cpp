@@ -1,0 +1,239 @@
+// The fast path against the exact expansion: where it answers, the limb
+// number (and so the text) is the exact path's; where the dropped part sits
+// on or near the rounding boundary, it does not answer.
+#include "fastpath.h"
+#include "fpenv.h"
+#include "limbnum.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The thread's rounding direction for one scope.
+struct t_round_scope {
+    t_fpenv_scope saved;
+    explicit t_round_scope(t_fpdirection d) { fpenv_set_direction(d); }
+};
+
+// The number as limbnum_write reads it, with zero limbs at the end dropped
+// and the limbs from end on read as 0.
+std::vector<int64_t> number_of(t_limbnum *x)
+{
+    while (x->end > x->first && x->limbs[x->end - 1] == 0)
+        x->end--;
+    std::vector<int64_t> v = {x->radix, x->per_limb, (int64_t)x->modulus, x->shift, x->first,
+        x->units, x->end, x->lead, x->negative};
+    for (ptrdiff_t d = std::min(x->first, x->units); d < x->end; d++)
+        v.push_back(x->limbs[d]);
+    return v;
+}
+
+std::string text_of(t_limbnum *x, int32_t precision, int32_t radix)
+{
+    char text[LIMBNUM_TEXT_SIZE];
+    limbnum_write(x, precision, radix, limbnum_linux_style, text);
+    return text;
+}
+
+// Both paths on one float; returns whether the fast path answered.
+bool expect_same(float f, int32_t radix, int32_t precision)
+{
+    static t_limbnum fast, exact;
+    bool answered = limbnum_convert(&fast, f, radix, precision, limbnum_linux_style);
+    limbnum_convert_exact(&exact, f, radix, precision, limbnum_linux_style);
+    std::string a = text_of(&fast, precision, radix), b = text_of(&exact, precision, radix);
+    EXPECT_EQ(number_of(&fast), number_of(&exact))
+        << "bits " << std::hex << std::bit_cast<uint32_t>(f) << std::dec << " radix " << radix
+        << " precision " << precision << ": \"" << a << "\" against \"" << b << "\"";
+    return answered;
+}
+
+// The floats on either side of x, x included.
+void add_near(std::vector<float> *out, double x, int spread)
+{
+    if (!(x > 0) || x > 3.4e38)
+        return;
+    uint32_t bits = std::bit_cast<uint32_t>((float)x);
+    for (int k = -spread; k <= spread; k++)
+        if (bits + (uint32_t)k < 0x7f800000u)
+            out->push_back(std::bit_cast<float>(bits + (uint32_t)k));
+}
+
+// Floats where the fast path's decisions are hardest: next to each power
+// of the radix (the leading exponent and its estimate change there), next
+// to the points where rounding carries into a new digit (radix^k less half
+// a unit), the extremes, and small integers and halves (exact zero and
+// tied dropped parts).
+std::vector<float> hard_floats(int32_t radix, int32_t precision)
+{
+    std::vector<float> v;
+    for (int k = -160; k <= 130; k++) {
+        double power = std::pow((double)radix, (double)k);
+        add_near(&v, power, 2);
+        add_near(&v, power * (1 - 0.5 * std::pow((double)radix, -precision)), 2);
+    }
+    for (uint32_t bits : {0x1u, 0x2u, 0x7fffffu, 0x800000u, 0x7f7fffffu, 0x3f800000u})
+        v.push_back(std::bit_cast<float>(bits));
+    for (int n = 1; n <= 256; n++)
+        for (float f : {(float)n, (float)n + 0.5f, (float)n * 0.25f})
+            v.push_back(f);
+    size_t n = v.size();
+    for (size_t k = 0; k < n; k++)
+        v.push_back(-v[k]);
+    return v;
+}
+
+TEST(FastPath, AgreesWithTheExactPathOnHardFloatsInEveryRadixAndDirection)
+{
+    for (const t_fpdirection_info &dir : fpenv_directions) {
+        t_round_scope round(dir.direction);
+        for (int32_t radix = 2; radix <= 64; radix++) {
+            for (int32_t precision : {1, 2, 6, 9, 17}) {
+                if (precision > limbnum_fast_precision(radix))
+                    continue;
+                std::vector<float> floats = hard_floats(radix, precision);
+                size_t answered = 0;
+                for (float f : floats)
+                    answered += expect_same(f, radix, precision);
+                // The fast path carries the conversion: it answers most of these.
+                EXPECT_GT(answered, floats.size() / 2)
+                    << "radix " << radix << " precision " << precision << " direction " << dir.name;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST(FastPath, ResultDoesNotDependOnX87PrecisionOrFlushToZero)
+{
+    for (bool ftz : {false, true}) {
+        t_fpenv_scope saved;
+        fpenv_set_flush_to_zero(ftz);
+#if FPENV_X87
+        fpenv_set_x87_precision(fpenv_x87_double);
+#endif
+        for (int32_t radix : {3, 10, 16, 63})
+            for (float f : {1e-40f, 0.1f, 2.5f, 123456.7f, 3.4e38f})
+                expect_same(f, radix, 6);
+    }
+}
+
+// Exact values in the tables below are worked by hand: each dropped part is
+// exactly half, exactly zero, or clear of both.
+struct t_decision {
+    float value;
+    int32_t radix, precision;
+    t_fpdirection dir;
+    bool answers;      // the fast path decides
+    const char *text;  // the text, where worked by hand (else the exact path's alone)
+};
+
+const t_decision decisions[] = {
+    // Exact ties: an even radix's go to the even digit here, an odd radix's
+    // (its own tie rule) to the exact path.
+    {0.25f, 10, 1, FPENV_TO_NEAREST, true, "0.2"},
+    {2.5f, 10, 1, FPENV_TO_NEAREST, true, "2"},
+    {3.5f, 10, 1, FPENV_TO_NEAREST, true, "4"},
+    {0x1.08p0f, 16, 2, FPENV_TO_NEAREST, true, "1"},
+    {0x1.18p0f, 16, 2, FPENV_TO_NEAREST, true, "1.2"},
+    {0.5f, 3, 1, FPENV_TO_NEAREST, false, nullptr},
+    {1.5f, 3, 1, FPENV_TO_NEAREST, false, nullptr},
+    // A tie behind an inexact power (radix 10^-7): too near to call.
+    {15000000.0f, 10, 1, FPENV_TO_NEAREST, false, "2e+07"},
+    // Clear of the boundary.
+    {1234.5678f, 10, 6, FPENV_TO_NEAREST, true, "1234.57"},
+    {0.1f, 10, 6, FPENV_UPWARD, true, "0.100001"},
+    {0.1f, 10, 6, FPENV_DOWNWARD, true, "0.1"},
+    {-0.1f, 10, 6, FPENV_DOWNWARD, true, "-0.100001"},
+    {-0.1f, 10, 6, FPENV_TOWARD_ZERO, true, "-0.1"},
+    // Exactly zero behind an exact power: nothing to round in any direction.
+    {1.0f, 10, 6, FPENV_UPWARD, true, "1"},
+    {-0.75f, 10, 6, FPENV_DOWNWARD, true, "-0.75"},
+    {1.0f, 3, 6, FPENV_UPWARD, true, "1"},
+    // Exactly zero behind an inexact power (10^-5): left to the exact path.
+    {1e10f, 10, 6, FPENV_UPWARD, false, "1e+10"},
+    // Carries into a new leading digit.
+    {999999.5f, 10, 6, FPENV_TO_NEAREST, true, "1e+06"},
+    {0.99999994f, 10, 6, FPENV_TO_NEAREST, true, "1"},
+    {0.99999994f, 10, 6, FPENV_TOWARD_ZERO, true, "0.999999"},
+    // More digits than the fast path takes in that radix.
+    {1234.5678f, 64, 10, FPENV_TO_NEAREST, false, nullptr},
+    {1234.5678f, 10, 18, FPENV_TO_NEAREST, false, "1234.5677490234375"},
+};
+
+TEST(FastPath, DecidesClearAndExactCasesAndLeavesTheRest)
+{
+    for (const t_decision &c : decisions) {
+        SCOPED_TRACE(testing::Message() << c.value << " radix " << c.radix << " precision "
+                                        << c.precision << " direction " << c.dir);
+        t_round_scope round(c.dir);
+        static t_limbnum x;
+        EXPECT_EQ(limbnum_fast_g(&x, c.value, c.radix, c.precision, c.dir), c.answers);
+        char text[LIMBNUM_TEXT_SIZE];
+        limbnum_text(text, c.value, c.radix, c.precision, 10, limbnum_linux_style);
+        if (c.text) {
+            EXPECT_STREQ(text, c.text);
+        }
+        expect_same(c.value, c.radix, c.precision);
+    }
+}
+
+// The core at positions a layout chooses itself: 1234.5678 = 0x9a522b * 2^-13.
+TEST(FastPath, DigitsAtAGivenPosition)
+{
+    struct {
+        int32_t radix, j;
+        t_fpdirection dir;
+        bool answers;
+        uint64_t q;
+    } cases[] = {
+        {10, 2, FPENV_TO_NEAREST, true, 123457},
+        {10, 0, FPENV_TO_NEAREST, true, 1235},
+        {10, -2, FPENV_TOWARD_ZERO, true, 12},
+        {10, -3, FPENV_UPWARD, true, 2},
+        {10, 10, FPENV_TO_NEAREST, true, 12345677490234},
+        {16, 0, FPENV_TO_NEAREST, true, 0x4d3},
+        {10, -4, FPENV_TO_NEAREST, false, 0},   // the integer part is 0: outside the domain
+        {10, 400, FPENV_TO_NEAREST, false, 0},  // outside the table
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "radix " << c.radix << " j " << c.j);
+        uint64_t q = 0;
+        EXPECT_EQ(limbnum_fast_digits(&q, 0x9a522b, -13, c.radix, c.j, c.dir, 0), c.answers);
+        if (c.answers) {
+            EXPECT_EQ(q, c.q);
+        }
+    }
+    // 1.5 at the units digit: an even radix's tie to even, an odd radix's left.
+    uint64_t q = 0;
+    EXPECT_TRUE(limbnum_fast_digits(&q, 0xc00000, -23, 10, 0, FPENV_TO_NEAREST, 0));
+    EXPECT_EQ(q, 2u);
+    EXPECT_FALSE(limbnum_fast_digits(&q, 0xc00000, -23, 3, 0, FPENV_TO_NEAREST, 0));
+}
+
+TEST(FastPath, PrecisionBoundKeepsEveryDigitInSixtyFourBits)
+{
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        int32_t most = limbnum_fast_precision(radix);
+        SCOPED_TRACE(radix);
+        EXPECT_GE(most, 9);
+        EXPECT_LE(most, 17);
+        // radix^(most + 1) fits, radix^(most + 2) does not unless most is 17
+        long double next = std::pow((long double)radix, most + 1);
+        EXPECT_LT(next, 0x1p64L);
+        if (most < 17) {
+            EXPECT_GE(std::pow((long double)radix, most + 2), 0x1p64L);
+        }
+    }
+}
+
+} // namespace
