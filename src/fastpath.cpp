@@ -10,18 +10,11 @@
 // covers the exact path's own truncation (see fast_decide).
 #include "fastpath.h"
 
+#include "limbcheck.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
-
-#if LIMBNUM_CHECKED
-#include <cstdio>
-#include <cstdlib>
-#define FAST_CHECK(c) \
-    ((c) ? (void)0 : (fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #c), abort()))
-#else
-#define FAST_CHECK(c) ((void)0)
-#endif
 
 namespace {
 
@@ -560,7 +553,7 @@ bool limbnum_fast_g(t_limbnum *x, float f, int32_t radix, int32_t P, t_fpdirecti
     x->lead = P - 1 - j + (q == fr.power[P]);
     ptrdiff_t units = e + 24 - fr.shift < 0 ? 0 : fr.start;
     fast_place(x, fr, q, j, units);
-    FAST_CHECK(x->first >= 0 && x->end <= limbnum_capacity(radix));
-    FAST_CHECK(units != 0 || x->end <= LIMBNUM_HALVING_END);
+    LIMBNUM_CHECK(x->first >= 0 && x->end <= limbnum_capacity(radix));
+    LIMBNUM_CHECK(units != 0 || x->end <= LIMBNUM_HALVING_END);
     return true;
 }
