@@ -358,7 +358,7 @@ static double fallback_rate(int s, int32_t radix, int32_t p)
     static t_limbnum x;
     size_t n = 0;
     for (float f : sets[s])
-        n += !limbnum_convert(&x, f, radix, p, limbnum_native_style);
+        n += !limbnum_convert_fast(&x, f, radix, p);
     return (double)n / (double)sets[s].size();
 }
 

@@ -12,8 +12,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/ref" "$tmp/cur"
 # The formatter's sources; a revision from before fpenv.h or the fast path
-# has none of those files.
-for f in limbnum.h limbnum.cpp fpenv.h fastpath.h fastpath.cpp; do
+# has none of those files (nor limbcheck.h).
+for f in limbnum.h limbnum.cpp limbcheck.h fpenv.h fastpath.h fastpath.cpp; do
   if git cat-file -e "$rev:src/$f" 2>/dev/null; then
     git show "$rev:src/$f" >"$tmp/ref/$f"
   fi

@@ -766,10 +766,28 @@ void limbnum_convert_exact(t_limbnum *x, float f, int32_t r, int32_t precision,
     limbnum_round(x, precision);
 }
 
+// A whole number from 1 up to 2^24: its exact expansion is short (its
+// halving ends without a remainder) and costs fewer instructions than the
+// fast path's product and limb split (bench/icount.sh, small integers).
+static bool limbnum_small_whole(float f)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    uint32_t field = (bits >> 23) & 0xff;
+    if (field < 127 || field >= 127 + 24)
+        return false;
+    uint32_t fraction_bits = 150 - field;   // significand bits below the radix point
+    return (bits & (((uint32_t)1 << fraction_bits) - 1)) == 0;
+}
+
+bool limbnum_convert_fast(t_limbnum *x, float f, int32_t r, int32_t precision)
+{
+    return limbnum_fast_g(x, f, limbnum_clamp_radix(r), limbnum_digits_precision(precision),
+        fpenv_direction());
+}
+
 bool limbnum_convert(t_limbnum *x, float f, int32_t r, int32_t precision, t_limbstyle style)
 {
-    if (limbnum_fast_g(x, f, limbnum_clamp_radix(r), limbnum_digits_precision(precision),
-            fpenv_direction()))
+    if (!limbnum_small_whole(f) && limbnum_convert_fast(x, f, r, precision))
         return true;
     limbnum_convert_exact(x, f, r, precision, style);
     return false;

@@ -248,10 +248,16 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase,
 void limbnum_convert_exact(t_limbnum *x, float f, int32_t r, int32_t precision,
     t_limbstyle style);
 
-// The same number, from the fast path (fastpath.h) where it can decide, and
-// from the exact path otherwise; the two may differ only in zero limbs at
-// the end, which limbnum_write drops. Returns true when the fast path
-// answered. Precondition: f is finite.
+// The same number from the fast path (fastpath.h) alone: true when it could
+// decide, and x is then as the exact path leaves it but for zero limbs at
+// the end, which limbnum_write drops; false leaves x undefined.
+// Precondition: f is finite.
+bool limbnum_convert_fast(t_limbnum *x, float f, int32_t r, int32_t precision);
+
+// The number as the object makes it: whole numbers below 2^24 by the exact
+// path, which is the cheaper one for them; every other float by the fast
+// path where it can decide, and by the exact path otherwise. Returns true
+// when the fast path answered. Precondition: f is finite.
 bool limbnum_convert(t_limbnum *x, float f, int32_t r, int32_t precision, t_limbstyle style);
 // Digits of one limb value, for writers of other layouts. The first n of
 // the `total` lowest digits of v in radix r (2..64), most significant first,

@@ -47,7 +47,9 @@ std::string text_of(t_limbnum *x, int32_t precision, int32_t radix)
 bool expect_same(float f, int32_t radix, int32_t precision)
 {
     static t_limbnum fast, exact;
-    bool answered = limbnum_convert(&fast, f, radix, precision, limbnum_linux_style);
+    bool answered = limbnum_convert_fast(&fast, f, radix, precision);
+    if (!answered)
+        limbnum_convert_exact(&fast, f, radix, precision, limbnum_linux_style);
     limbnum_convert_exact(&exact, f, radix, precision, limbnum_linux_style);
     std::string a = text_of(&fast, precision, radix), b = text_of(&exact, precision, radix);
     EXPECT_EQ(number_of(&fast), number_of(&exact))

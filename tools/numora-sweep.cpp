@@ -155,7 +155,7 @@ static void sweep_chunk_exact(t_sweep *s, uint64_t from, uint64_t to)
             continue;
         }
         float f = std::bit_cast<float>(bits);
-        if (!limbnum_convert(&fast, f, s->radix, s->precision, limbnum_linux_style)) {
+        if (!limbnum_convert_fast(&fast, f, s->radix, s->precision)) {
             fallbacks++;
             continue;
         }
