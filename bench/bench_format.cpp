@@ -18,7 +18,7 @@
 //   --numora_pd=FILE    add the Pd-level figures of bench/pd_bench.sh
 //   --numora_quick      one repetition, short runs (a smoke test)
 #include "inputs.h"
-#include "limbnum.h"
+#include "convert.h"
 #include "template.h"
 
 #include <benchmark/benchmark.h>
@@ -355,10 +355,11 @@ static double ratio(double a, double b)
 // the exact expansion answers, in the thread's rounding direction.
 static double fallback_rate(int s, int32_t radix, int32_t p)
 {
-    static t_limbnum x;
     size_t n = 0;
+    char text[LIMBNUM_TEXT_SIZE];
     for (float f : sets[s])
-        n += !limbnum_convert_fast(&x, f, radix, p);
+        n += limbnum_template_text_by(text, nullptr, f, radix, p, radix, limbnum_native_style,
+            LIMBPATH_FAST) < 0;
     return (double)n / (double)sets[s].size();
 }
 

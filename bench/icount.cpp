@@ -10,7 +10,7 @@
 // bench/icount.sh runs a list of these and prints instructions per
 // conversion.
 #include "inputs.h"
-#include "limbnum.h"
+#include "convert.h"
 
 #include <mpfr.h>
 

@@ -33,18 +33,11 @@
 #include <vector>
 
 namespace ref {
-#include "ref/limbnum.cpp"
-#if __has_include("ref/fastpath.cpp")
-#include "ref/fastpath.cpp"
-#undef FAST_CHECK
-#endif
+#include "ref/all.cpp"
 }
 #undef LIMBNUM_CHECK
 namespace cur {
-#include "cur/limbnum.cpp"
-#if __has_include("cur/fastpath.cpp")
-#include "cur/fastpath.cpp"
-#endif
+#include "cur/all.cpp"
 }
 
 static const int32_t precisions[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 17, 20, 25, 40,
@@ -54,8 +47,40 @@ static const int rounding[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZE
 
 static std::atomic<long> compared{0}, mismatches{0};
 
+// Templates beside the default: each layout, with and without "#", with the
+// flags, widths and text around; precision -1 leaves the setting's.
+static const char *const templates[] = {"%e", "%f", "%.2f", "%.0f", "%+g", "%#g", "% .3e",
+    "%010.3e", "%-12.4f", "%#.0e", "%#.0f", "%08.0f", "x%5.1gy", "%.9g", "%#.17g", "%.17e",
+    "%+.40f", "%-+#20.10g", "%1g", "%.1e"};
+constexpr size_t template_count = sizeof templates / sizeof templates[0];
+static ref::t_limbtemplate ref_templates[template_count];
+static cur::t_limbtemplate cur_templates[template_count];
+
+static void compare_template(size_t k, float f, int32_t r, int32_t p, int32_t e, bool windows,
+    int mode)
+{
+    char a[cur::LIMBNUM_TEMPLATE_TEXT_SIZE], b[ref::LIMBNUM_TEMPLATE_TEXT_SIZE];
+    int32_t na = cur::limbnum_template_text(a, &cur_templates[k], f, r, p, e,
+        windows ? cur::limbnum_windows_style : cur::limbnum_linux_style);
+    int32_t nb = ref::limbnum_template_text(b, &ref_templates[k], f, r, p, e,
+        windows ? ref::limbnum_windows_style : ref::limbnum_linux_style);
+    compared.fetch_add(1, std::memory_order_relaxed);
+    if (na != nb || strcmp(a, b) != 0) {
+        if (mismatches.fetch_add(1) < 20)
+            fprintf(stderr, "differ: bits %08x radix %d precision %d ebase %d %s rounding %d "
+                "template '%s': \"%s\" (%d) where the reference writes \"%s\" (%d)\n",
+                std::bit_cast<uint32_t>(f), r, p, e, windows ? "windows" : "linux", mode,
+                templates[k], a, na, b, nb);
+    }
+}
+
 static void compare(float f, int32_t r, int32_t p, int32_t e, bool windows, int mode)
 {
+    // Every float goes through one template too, the templates in turn.
+    static thread_local size_t next_template = 0;
+    compare_template(next_template, f, r, p, e, windows, mode);
+    next_template = (next_template + 1) % template_count;
+
     char a[cur::LIMBNUM_TEXT_SIZE], b[ref::LIMBNUM_TEXT_SIZE];
     int32_t na = cur::limbnum_text(a, f, r, p, e,
         windows ? cur::limbnum_windows_style : cur::limbnum_linux_style);
@@ -152,6 +177,12 @@ static void sweep(int32_t r)
 
 int main()
 {
+    for (size_t k = 0; k < template_count; k++)
+        if (!ref::limbtemplate_parse(&ref_templates[k], templates[k])
+            || !cur::limbtemplate_parse(&cur_templates[k], templates[k])) {
+            fprintf(stderr, "same_output: bad template '%s'\n", templates[k]);
+            return 2;
+        }
     std::vector<int32_t> radixes;
     for (int32_t r = 2; r <= 64; r++)
         radixes.push_back(r);
@@ -167,7 +198,7 @@ int main()
         });
     for (std::thread &t : pool)
         t.join();
-    printf("same_output: %ld conversions and expansions compared, %ld differ\n", compared.load(),
+    printf("same_output: %ld texts (default and template layouts) and expansions compared, %ld differ\n", compared.load(),
         mismatches.load());
     return mismatches.load() == 0 ? 0 : 1;
 }

@@ -11,13 +11,22 @@ rev=${1:-HEAD}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/ref" "$tmp/cur"
-# The formatter's sources; a revision from before fpenv.h or the fast path
-# has none of those files (nor limbcheck.h).
-for f in limbnum.h limbnum.cpp limbcheck.h fpenv.h fastpath.h fastpath.cpp; do
-  if git cat-file -e "$rev:src/$f" 2>/dev/null; then
-    git show "$rev:src/$f" >"$tmp/ref/$f"
+# The formatter's sources at the revision and in the working tree: every
+# file of src/ but the Pd object, which the program does not call. Each side
+# gets one file that includes its .cpp files, so that the program can put
+# a whole formatter into a namespace of its own.
+for side in ref cur; do
+  if [ $side = ref ]; then
+    files=$(git ls-tree --name-only "$rev" src/ | sed 's|^src/||')
+  else
+    files=$(cd src && ls)
   fi
-  [ -f "src/$f" ] && cp "src/$f" "$tmp/cur/$f"
+  : >"$tmp/$side/all.cpp"
+  for f in $files; do
+    case $f in numora.cpp|*.map|CMakeLists.txt) continue ;; esac
+    if [ $side = ref ]; then git show "$rev:src/$f" >"$tmp/$side/$f"; else cp "src/$f" "$tmp/$side/$f"; fi
+    case $f in *.cpp) echo "#include \"$f\"" >>"$tmp/$side/all.cpp" ;; esac
+  done
 done
 # Two headers of equal content would be one to #pragma once: tell them apart.
 for h in "$tmp"/ref/*.h; do echo "// reference" >>"$h"; done

@@ -5,8 +5,7 @@
 // Pd's console and changes nothing.
 #include "m_pd.h"
 
-#include "limbnum.h"
-#include "template.h"
+#include "convert.h"
 
 #include <bit>
 

@@ -1,5 +1,4 @@
-// template: a printf-style format, parsed once when the object receives it,
-// and the conversion of one float laid out by it.
+// template: a printf-style format, parsed once when the object receives it.
 //
 // A template is literal text around exactly one conversion
 //     %[flags][width][.precision]conversion
@@ -7,13 +6,14 @@
 // precision decimal ("." alone is precision 0), and the conversion "g", "e"
 // or "f"; "%%" in the literal text writes one "%". The digits are in the
 // object's radix and the exponent in its ebase, with the alphabet, the "e"
-// marker and the minimum exponent digits of limbnum_write.
+// marker and the minimum exponent digits of the g layout. The conversion
+// itself is the dispatch's (convert.h).
 //
-// Nothing here allocates, keeps state, or reads anything but its arguments
-// and the constant table dgt.
+// Nothing here allocates, keeps state, or reads anything but its arguments.
 #pragma once
 
-#include "limbnum.h"
+#include "bounds.h"
+#include "write.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,12 +26,12 @@ inline constexpr int32_t LIMBTEMPLATE_TEXT_MAX = 200;
 inline constexpr int32_t LIMBTEMPLATE_WIDTH_MAX = 1000;
 inline constexpr int32_t LIMBTEMPLATE_PRECISION_MAX = 1000;
 
-// Flag bits of t_limbtemplate::flags.
-inline constexpr uint8_t LIMBTEMPLATE_LEFT = 1;    // "-": pad behind, with spaces
-inline constexpr uint8_t LIMBTEMPLATE_PLUS = 2;    // "+": "+" before a number without "-"
-inline constexpr uint8_t LIMBTEMPLATE_SPACE = 4;   // " ": " " there instead ("+" wins)
-inline constexpr uint8_t LIMBTEMPLATE_POINT = 8;   // "#": point always; g keeps trailing zeros
-inline constexpr uint8_t LIMBTEMPLATE_ZERO = 16;   // "0": pad with "0" after the sign ("-" wins)
+// Flag bits of t_limbtemplate::flags: the writer's own (write.h).
+inline constexpr uint8_t LIMBTEMPLATE_LEFT = LIMBLAYOUT_LEFT;
+inline constexpr uint8_t LIMBTEMPLATE_PLUS = LIMBLAYOUT_PLUS;
+inline constexpr uint8_t LIMBTEMPLATE_SPACE = LIMBLAYOUT_SPACE;
+inline constexpr uint8_t LIMBTEMPLATE_POINT = LIMBLAYOUT_POINT;
+inline constexpr uint8_t LIMBTEMPLATE_ZERO = LIMBLAYOUT_ZERO;
 
 // One parsed template: literal text around exactly one conversion. A plain
 // record of fixed size that points nowhere, so the object may hold it by
@@ -66,7 +66,7 @@ struct t_limbtemplate {
 constexpr int32_t limbtemplate_conversion_bound()
 {
     int32_t f = 1 + (128 + 1) + 1 + LIMBTEMPLATE_PRECISION_MAX;
-    int32_t e = 1 + 1 + 1 + LIMBTEMPLATE_PRECISION_MAX + 2 + 8;
+    int32_t e = 1 + 1 + 1 + LIMBTEMPLATE_PRECISION_MAX + 2 + LIMBNUM_EXP_DIGITS_MAX;
     int32_t g_point = 1 + 2 + 3 + LIMBTEMPLATE_PRECISION_MAX;
     const int32_t lens[] = {LIMBTEMPLATE_WIDTH_MAX, f, e, g_point};
     int32_t most = 0;
@@ -79,6 +79,7 @@ inline constexpr int32_t LIMBNUM_TEMPLATE_TEXT_MAX =
     ? LIMBTEMPLATE_TEXT_MAX + limbtemplate_conversion_bound()
     : LIMBNUM_TEXT_MAX;
 inline constexpr size_t LIMBNUM_TEMPLATE_TEXT_SIZE = LIMBNUM_TEMPLATE_TEXT_MAX + 1;
+static_assert(LIMBNUM_TEMPLATE_TEXT_MAX == 1331);
 
 // Sets *t to "%g", the object's default.
 void limbtemplate_default(t_limbtemplate *t);
@@ -98,15 +99,3 @@ int32_t limbtemplate_precision(const t_limbtemplate *t);
 // True for the plain "%g" (no flags, width, precision or text): its texts
 // are limbnum_text's, for every precision, so the object may take that path.
 bool limbtemplate_is_default(const t_limbtemplate *t);
-
-// The whole conversion of f laid out by the template into text, which holds
-// LIMBNUM_TEMPLATE_TEXT_SIZE chars, NUL terminated; returns the length.
-// r, precision and ebase are the object's settings as stored (r the
-// truncated base): a negative precision counts as 6, one above
-// LIMBTEMPLATE_PRECISION_MAX as that maximum. An infinity or a NaN gives
-// "1.#INF" or "-1.#INF" by its sign bit inside the template's text, taking
-// "+" or " " like a positive number and padded with spaces only. Rounding
-// follows the calling thread's rounding direction. The default template
-// gives exactly limbnum_text's text.
-int32_t limbnum_template_text(char *text, const t_limbtemplate *t, float f, int32_t r,
-    int32_t precision, int32_t ebase, t_limbstyle style);

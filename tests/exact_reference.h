@@ -11,7 +11,7 @@
 #pragma once
 
 #include "fpenv.h"
-#include "limbnum.h"
+#include "convert.h"
 
 #include <gmp.h>
 

@@ -2,7 +2,7 @@
 // halving, the halving cap, and the sign, under both SSE flag settings.
 #include "cases.h"
 #include "fpenv.h"
-#include "limbnum.h"
+#include "convert.h"
 
 #include <gtest/gtest.h>
 

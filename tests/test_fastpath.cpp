@@ -1,9 +1,9 @@
 // The fast path against the exact expansion: where it answers, the limb
 // number (and so the text) is the exact path's; where the dropped part sits
 // on or near the rounding boundary, it does not answer.
-#include "fastpath.h"
+#include "convert.h"
+#include "fastdigits.h"
 #include "fpenv.h"
-#include "limbnum.h"
 
 #include <gtest/gtest.h>
 
@@ -23,39 +23,26 @@ struct t_round_scope {
     explicit t_round_scope(t_fpdirection d) { fpenv_set_direction(d); }
 };
 
-// The number as limbnum_write reads it, with zero limbs at the end dropped
-// and the limbs from end on read as 0.
-std::vector<int64_t> number_of(t_limbnum *x)
+// The text by one path; "" where the fast path alone cannot decide.
+std::string text_by(float f, int32_t radix, int32_t precision, t_limbpath path,
+    const t_limbtemplate *t = nullptr)
 {
-    while (x->end > x->first && x->limbs[x->end - 1] == 0)
-        x->end--;
-    std::vector<int64_t> v = {x->radix, x->per_limb, (int64_t)x->modulus, x->shift, x->first,
-        x->units, x->end, x->lead, x->negative};
-    for (ptrdiff_t d = std::min(x->first, x->units); d < x->end; d++)
-        v.push_back(x->limbs[d]);
-    return v;
-}
-
-std::string text_of(t_limbnum *x, int32_t precision, int32_t radix)
-{
-    char text[LIMBNUM_TEXT_SIZE];
-    limbnum_write(x, precision, radix, limbnum_linux_style, text);
-    return text;
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
+    int32_t n = limbnum_template_text_by(text, t, f, radix, precision, radix, limbnum_linux_style,
+        path);
+    return n < 0 ? std::string() : std::string(text, (size_t)n);
 }
 
 // Both paths on one float; returns whether the fast path answered.
-bool expect_same(float f, int32_t radix, int32_t precision)
+bool expect_same(float f, int32_t radix, int32_t precision, const t_limbtemplate *t = nullptr)
 {
-    static t_limbnum fast, exact;
-    bool answered = limbnum_convert_fast(&fast, f, radix, precision);
-    if (!answered)
-        limbnum_convert_exact(&fast, f, radix, precision, limbnum_linux_style);
-    limbnum_convert_exact(&exact, f, radix, precision, limbnum_linux_style);
-    std::string a = text_of(&fast, precision, radix), b = text_of(&exact, precision, radix);
-    EXPECT_EQ(number_of(&fast), number_of(&exact))
-        << "bits " << std::hex << std::bit_cast<uint32_t>(f) << std::dec << " radix " << radix
-        << " precision " << precision << ": \"" << a << "\" against \"" << b << "\"";
-    return answered;
+    std::string fast = text_by(f, radix, precision, LIMBPATH_FAST, t);
+    std::string exact = text_by(f, radix, precision, LIMBPATH_EXACT, t);
+    if (!fast.empty()) {
+        EXPECT_EQ(fast, exact) << "bits " << std::hex << std::bit_cast<uint32_t>(f) << std::dec
+                               << " radix " << radix << " precision " << precision;
+    }
+    return !fast.empty();
 }
 
 // The floats on either side of x, x included.
@@ -115,17 +102,59 @@ TEST(FastPath, AgreesWithTheExactPathOnHardFloatsInEveryRadixAndDirection)
     }
 }
 
+// The exact path's texts are made first, in the default environment; the
+// fast digits under flush-to-zero and a 53-bit x87 significand must write
+// them: a setting that changed both paths alike shows here.
+// The template layouts take the fast digits too: e at P + 1 significant
+// digits, f at P digits after the point, g with "#" and the flags.
+TEST(FastPath, TemplatesAgreeWithTheExactPathOnHardFloats)
+{
+    const char *const layouts[] = {"%e", "%.2f", "%#g", "%+010.3e", "%-#12.0f", "%.9f"};
+    for (const t_fpdirection_info &dir : fpenv_directions) {
+        t_round_scope round(dir.direction);
+        for (const char *layout : layouts) {
+            t_limbtemplate t;
+            ASSERT_TRUE(limbtemplate_parse(&t, layout));
+            for (int32_t radix : {2, 3, 7, 10, 16, 36, 63, 64}) {
+                std::vector<float> floats = hard_floats(radix, 3);
+                size_t answered = 0;
+                for (float f : floats)
+                    answered += expect_same(f, radix, -1, &t);
+                // Digits counted from the leading one are the fast digits' to
+                // give, for most of these; at a fixed place, the floats far
+                // below or above it are not.
+                if (t.conversion != 'f')
+                    EXPECT_GT(answered, floats.size() / 2)
+                        << layout << " radix " << radix << " direction " << dir.name;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
 TEST(FastPath, ResultDoesNotDependOnX87PrecisionOrFlushToZero)
 {
+    const int32_t radixes[] = {3, 10, 16, 63};
+    const float floats[] = {1e-40f, 0x1p-149f, 0.1f, 2.5f, 123456.7f, 3.4e38f};
+    std::vector<std::string> want;
+    for (int32_t radix : radixes)
+        for (float f : floats)
+            want.push_back(text_by(f, radix, 6, LIMBPATH_EXACT));
     for (bool ftz : {false, true}) {
         t_fpenv_scope saved;
         fpenv_set_flush_to_zero(ftz);
 #if FPENV_X87
         fpenv_set_x87_precision(fpenv_x87_double);
 #endif
-        for (int32_t radix : {3, 10, 16, 63})
-            for (float f : {1e-40f, 0.1f, 2.5f, 123456.7f, 3.4e38f})
-                expect_same(f, radix, 6);
+        size_t k = 0;
+        for (int32_t radix : radixes)
+            for (float f : floats) {
+                std::string fast = text_by(f, radix, 6, LIMBPATH_FAST);
+                EXPECT_TRUE(fast.empty() || fast == want[k]) << fast << " radix " << radix;
+                EXPECT_EQ(text_by(f, radix, 6, LIMBPATH_ANY), want[k]) << " radix " << radix;
+                k++;
+            }
     }
 }
 
@@ -178,8 +207,10 @@ TEST(FastPath, DecidesClearAndExactCasesAndLeavesTheRest)
         SCOPED_TRACE(testing::Message() << c.value << " radix " << c.radix << " precision "
                                         << c.precision << " direction " << c.dir);
         t_round_scope round(c.dir);
-        static t_limbnum x;
-        EXPECT_EQ(limbnum_fast_g(&x, c.value, c.radix, c.precision, c.dir), c.answers);
+        t_digits d;
+        bool answers = c.precision <= limbnum_fast_precision(c.radix)
+            && limbnum_fast_significant(&d, c.value, c.radix, c.precision, c.dir);
+        EXPECT_EQ(answers, c.answers);
         char text[LIMBNUM_TEXT_SIZE];
         limbnum_text(text, c.value, c.radix, c.precision, 10, limbnum_linux_style);
         if (c.text) {
@@ -209,17 +240,19 @@ TEST(FastPath, DigitsAtAGivenPosition)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "radix " << c.radix << " j " << c.j);
-        uint64_t q = 0;
-        EXPECT_EQ(limbnum_fast_digits(&q, 0x9a522b, -13, c.radix, c.j, c.dir, 0), c.answers);
+        t_digits d;
+        EXPECT_EQ(limbnum_fast_at(&d, 0x9a522bp-13f, c.radix, c.j, c.dir), c.answers);
         if (c.answers) {
-            EXPECT_EQ(q, c.q);
+            EXPECT_EQ(d.q, c.q);
+            EXPECT_EQ(d.count, limbnum_digit_count(c.radix, c.q));
+            EXPECT_EQ(d.lead, d.count - 1 - c.j);
         }
     }
     // 1.5 at the units digit: an even radix's tie to even, an odd radix's left.
-    uint64_t q = 0;
-    EXPECT_TRUE(limbnum_fast_digits(&q, 0xc00000, -23, 10, 0, FPENV_TO_NEAREST, 0));
-    EXPECT_EQ(q, 2u);
-    EXPECT_FALSE(limbnum_fast_digits(&q, 0xc00000, -23, 3, 0, FPENV_TO_NEAREST, 0));
+    t_digits d;
+    EXPECT_TRUE(limbnum_fast_at(&d, 1.5f, 10, 0, FPENV_TO_NEAREST));
+    EXPECT_EQ(d.q, 2u);
+    EXPECT_FALSE(limbnum_fast_at(&d, 1.5f, 3, 0, FPENV_TO_NEAREST));
 }
 
 TEST(FastPath, PrecisionBoundKeepsEveryDigitInSixtyFourBits)

@@ -19,7 +19,7 @@
 // 1, for a longer run.
 #include "exact_reference.h"
 #include "fpenv.h"
-#include "limbnum.h"
+#include "convert.h"
 #include "mpfr_reference.h"
 
 #include <gmp.h>

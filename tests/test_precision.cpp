@@ -12,7 +12,7 @@
 #include "exact_reference.h"
 #include "fpenv.h"
 #include "cases.h"
-#include "limbnum.h"
+#include "convert.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>

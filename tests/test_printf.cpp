@@ -4,7 +4,7 @@
 // 17 in all four directions, Linux style, exponent radix 10.
 #include "cases.h"
 #include "fpenv.h"
-#include "limbnum.h"
+#include "convert.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // templates equivalent to it give limbnum_text's texts; the longest text
 // stays within its derived bound.
 #include "cases.h"
-#include "limbnum.h"
+#include "convert.h"
 #include "template.h"
 
 #include <gtest/gtest.h>

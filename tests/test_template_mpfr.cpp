@@ -19,7 +19,7 @@
 // field and every direction for each case, for a longer run.
 #include "exact_reference.h"
 #include "fpenv.h"
-#include "limbnum.h"
+#include "convert.h"
 #include "mpfr_reference.h"
 #include "template.h"
 

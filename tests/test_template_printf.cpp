@@ -18,7 +18,7 @@
 //
 // The sanitizer build takes every fourth float of the sample.
 #include "cases.h"
-#include "limbnum.h"
+#include "convert.h"
 #include "template.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // settings and with the x87 unit at 64-bit or 53-bit precision (x86 only).
 #include "cases.h"
 #include "fpenv.h"
-#include "limbnum.h"
+#include "convert.h"
 
 #include <gtest/gtest.h>
 

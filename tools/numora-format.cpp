@@ -15,7 +15,7 @@
 // input, a value of any length. Exit status: 0, 1 when a value was bad, 2
 // for a bad option, 3 when standard input could not be read or standard
 // output not written (the message names the error).
-#include "limbnum.h"
+#include "convert.h"
 #include "template.h"
 
 #include <bit>

@@ -45,7 +45,7 @@
 //
 // Exit status: 0 when every cut is decided, 1 on a failure, 2 for a bad
 // option.
-#include "limbnum.h"
+#include "convert.h"
 
 #include <gmp.h>
 

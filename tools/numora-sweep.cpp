@@ -7,14 +7,13 @@
 // direction.
 //
 //   numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]
-//   numora-sweep --against exact [--radix R] [--direction D] [--precision P]
+//   numora-sweep --against exact [--radix R] [--direction D] [--precision P] [--format T]
 //                [--stride N] [--threads N]
 //
-// Against the exact path, two conversions agree when they leave the same
-// limb number once limbnum_write has dropped its zero limbs at the end:
-// sign, leading exponent, indices and every limb it reads; the text is
-// made from nothing else. The patterns that the fast path leaves to the
-// exact path are counted as fallbacks.
+// Against the exact path, the text that the fast digits write where they
+// decide must be the exact path's, in the default layout or the --format
+// template. The patterns that the fast digits leave to the exact path are
+// counted as fallbacks.
 //
 // Pattern k * N (mod 2^32) for k = 0, 1, ... while k * N < 2^32: all
 // 4294967296 patterns with the default stride 1; a prime stride such as
@@ -30,7 +29,7 @@
 // time left to standard error, and a closing count to standard output.
 // Exit status: 0 when every pattern matched, 1 on a mismatch, 2 for a bad
 // option.
-#include "limbnum.h"
+#include "convert.h"
 #include "template.h"
 
 #include <algorithm>
@@ -50,6 +49,7 @@
 static const char usage[] =
     "usage: numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]\n"
     "       numora-sweep --against exact [--radix R] [--direction D] [--precision P]\n"
+    "                    [--format TEMPLATE]\n"
     "                    [--stride N] [--threads N]\n"
     "\n"
     "Compares numora's radix-10 text of float32 bit patterns 0, N, 2N, ...\n"
@@ -124,30 +124,13 @@ static void sweep_chunk(t_sweep *s, uint64_t from, uint64_t to)
     s->done += to - from;
 }
 
-// The limb number as limbnum_write reads it, with the zero limbs at its end
-// dropped; false when a and b differ in any of it.
-static bool same_number(t_limbnum *a, t_limbnum *b)
-{
-    for (t_limbnum *x : {a, b})
-        while (x->end > x->first && x->limbs[x->end - 1] == 0)
-            x->end--;
-    if (a->radix != b->radix || a->per_limb != b->per_limb || a->modulus != b->modulus
-        || a->shift != b->shift || a->first != b->first || a->units != b->units
-        || a->end != b->end || a->lead != b->lead || a->negative != b->negative)
-        return false;
-    // Limbs from end on read as 0 (the writer's fixed layout fills the
-    // integer part so); those between units and first are stored zeros.
-    ptrdiff_t from = std::min(a->first, a->units);
-    for (ptrdiff_t d = from; d < a->end; d++)
-        if (a->limbs[d] != b->limbs[d])
-            return false;
-    return true;
-}
-
+// Against the exact path: the text by the fast digits alone, where they
+// decide, and the text by the exact path, in the same layout (the default
+// g, or --format's template), radix and direction.
 static void sweep_chunk_exact(t_sweep *s, uint64_t from, uint64_t to)
 {
-    static thread_local t_limbnum fast, exact;
     uint64_t nonfinite = 0, mismatches = 0, fallbacks = 0;
+    const t_limbtemplate *t = s->format ? &s->layout : nullptr;
     for (uint64_t k = from; k < to; k++) {
         uint32_t bits = (uint32_t)(k * s->stride);
         if ((bits & 0x7f800000) == 0x7f800000) {
@@ -155,19 +138,20 @@ static void sweep_chunk_exact(t_sweep *s, uint64_t from, uint64_t to)
             continue;
         }
         float f = std::bit_cast<float>(bits);
-        if (!limbnum_convert_fast(&fast, f, s->radix, s->precision)) {
+        char a[LIMBNUM_TEMPLATE_TEXT_SIZE], b[LIMBNUM_TEMPLATE_TEXT_SIZE];
+        if (limbnum_template_text_by(a, t, f, s->radix, s->precision, s->radix,
+                limbnum_linux_style, LIMBPATH_FAST) < 0) {
             fallbacks++;
             continue;
         }
-        limbnum_convert_exact(&exact, f, s->radix, s->precision, limbnum_linux_style);
-        if (!same_number(&fast, &exact)) {
+        limbnum_template_text_by(b, t, f, s->radix, s->precision, s->radix, limbnum_linux_style,
+            LIMBPATH_EXACT);
+        if (strcmp(a, b) != 0) {
             mismatches++;
-            char a[LIMBNUM_TEXT_SIZE], b[LIMBNUM_TEXT_SIZE];
-            limbnum_write(&fast, s->precision, s->radix, limbnum_linux_style, a);
-            limbnum_write(&exact, s->precision, s->radix, limbnum_linux_style, b);
             std::lock_guard<std::mutex> lock(s->out);
-            printf("mismatch: bits:%08" PRIx32 " radix %d precision %d %s: fast \"%s\", exact \"%s\"\n",
-                bits, s->radix, s->precision, direction_names[s->direction], a, b);
+            printf("mismatch: bits:%08" PRIx32 " radix %d precision %d%s%s %s: fast \"%s\", exact \"%s\"\n",
+                bits, s->radix, s->precision, s->format ? " format " : "", s->format ? s->format : "",
+                direction_names[s->direction], a, b);
             fflush(stdout);
         }
     }
@@ -241,10 +225,6 @@ static bool parse_options(t_sweep *s, int argc, char **argv)
         }
         i++;
     }
-    if (s->against_exact && s->format) {
-        fputs("numora-sweep: --against exact compares the default layout, without --format\n", stderr);
-        return false;
-    }
     if (!s->against_exact && (s->radix != 10 || s->direction != 0)) {
         fputs("numora-sweep: --radix and --direction need --against exact\n", stderr);
         return false;
@@ -297,10 +277,11 @@ int main(int argc, char **argv)
     uint64_t skipped = s.nonfinite, negzero = s.negative_zero;
     if (s.against_exact) {
         uint64_t finite = s.count - skipped;
-        printf("numora-sweep: against exact, radix %d, precision %d, %s, stride %" PRIu64 ": %" PRIu64
+        printf("numora-sweep: against exact, radix %d, precision %d%s%s, %s, stride %" PRIu64 ": %" PRIu64
             " patterns, %" PRIu64 " finite compared, %" PRIu64 " non-finite skipped, %" PRIu64
             " fallbacks (%.4f%%), %" PRIu64 " mismatches, %.1f s on %u threads\n",
-            s.radix, s.precision, direction_names[s.direction], s.stride, s.count, finite, skipped,
+            s.radix, s.precision, s.format ? ", format " : "", s.format ? s.format : "",
+            direction_names[s.direction], s.stride, s.count, finite, skipped,
             s.fallbacks.load(), finite ? 100.0 * (double)s.fallbacks / (double)finite : 0.0,
             s.mismatches.load(), seconds(), s.threads);
         return s.mismatches ? 1 : 0;

@@ -39,7 +39,7 @@
 // A violation prints the input and the text, and aborts.
 #include "fuzz_input.h"
 #include "fpenv.h"
-#include "limbnum.h"
+#include "convert.h"
 #include "template.h"
 
 #include <algorithm>
@@ -104,7 +104,8 @@ int32_t convert_exact(const t_fuzzinput &in, char *text)
         p = LIMBNUM_ODD_DIGITS;
     t_fpenv_scope saved;
     fpenv_set_direction(fpenv_directions[in.direction & 3].direction);
-    limbnum_convert_exact(&x, std::bit_cast<float>(in.bits), in.radix, p, style_of(in));
+    limbnum_expand(&x, std::bit_cast<float>(in.bits), in.radix, p, style_of(in));
+    limbnum_round(&x, p);
     fpenv_set_direction(FPENV_TO_NEAREST);
     return limbnum_write(&x, p, in.ebase, style_of(in), text);
 }

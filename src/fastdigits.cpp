@@ -1,4 +1,4 @@
-// fastpath: digits rounded at a position from one 24 x 128-bit product.
+// fastdigits: digits rounded at a position from one 24 x 128-bit product.
 //
 // For a float |x| = sig * 2^e (sig a 24-bit integer) and a digit position
 // j, the digits kept are floor(|x| * radix^j) and the dropped part is its
@@ -8,9 +8,9 @@
 // an error below two units of the 64th fraction bit. The rounding is decided
 // only when the fraction lies clear of the boundary by a margin that also
 // covers the exact path's own truncation (see fast_decide).
-#include "fastpath.h"
+#include "fastdigits.h"
 
-#include "limbcheck.h"
+#include "radix.h"
 
 #include <array>
 #include <bit>
@@ -105,21 +105,14 @@ struct t_pow128 {
     uint64_t hi, lo;   // c = hi * 2^64 + lo
 };
 
+// The fast digits' own parameters of one radix; the powers of the radix
+// that fit in 64 bits are the radix table's (radix.h).
 struct t_fastradix {
-    int32_t per_limb;
-    uint32_t modulus;
-    int32_t shift;
-    int32_t start;       // where limbnum_expand puts the units limb of a number it doubles
-    int32_t most;        // highest precision the g layout takes here
+    int32_t most;        // highest count of significant digits taken here
     int32_t jlo, jhi;    // the table's positions j
-    // ceil(2^32 / per_limb): n / per_limb = n * per_inverse >> 32 for
-    // n < 2^27 (the excess of per_inverse * per_limb over 2^32 is below
-    // per_limb, so the product overshoots by less than 1 / per_limb).
-    uint64_t per_inverse;
     int32_t offset;      // index of entry jlo in fast_pows
     // 2^32 * log_r(2), rounded up: an estimate of the leading exponent.
     uint64_t log_2;
-    uint64_t power[32];  // r^k for k <= 31 while it fits in 64 bits, else 0
 };
 
 // floor(log2 r * 2^32), by squaring a 1.62 fixed-point value (each squaring
@@ -149,24 +142,10 @@ constexpr uint64_t fast_log2_fixed(uint32_t r)
 constexpr t_fastradix fast_radix_of(int32_t radix)
 {
     t_fastradix fr{};
-    uint64_t m = limbnum_modulus(radix);
-    fr.per_limb = limbnum_per_limb(radix);
-    fr.modulus = (uint32_t)m;
-    fr.shift = limbnum_shift(m);
-    fr.start = (int32_t)limbnum_capacity(radix) - 65;
-    fr.per_inverse = (((uint64_t)1 << 32) + (uint64_t)fr.per_limb - 1) / (uint64_t)fr.per_limb;
-    uint64_t p = 1;
-    for (int32_t k = 0; k < 32; k++) {
-        fr.power[k] = p;
-        if (p != 0 && p <= UINT64_MAX / (uint64_t)radix)
-            p *= (uint64_t)radix;
-        else
-            p = 0;
-    }
     // r^(P+1) must fit: the integer found before the leading exponent is
     // corrected may have P + 1 digits.
     fr.most = 1;
-    while (fr.most < FAST_MOST_DIGITS && fr.power[fr.most + 2] != 0)
+    while (fr.most < FAST_MOST_DIGITS && fr.most + 2 < limbnum_radixes.of[radix].powers)
         fr.most++;
     // Leading exponents of floats: from -(least k with r^k >= 2^149) for
     // 2^-149 to the greatest n with r^n < 2^128.
@@ -285,12 +264,8 @@ constexpr bool fast_tables_hold()
 {
     for (int32_t radix = 2; radix <= 64; radix++) {
         const t_fastradix &fr = fast_radixes.of[radix];
-        // powers up to modulus and r^(most + 1) are there for the limbs
-        if (fr.power[fr.per_limb] != fr.modulus || fr.power[fr.most + 1] == 0)
-            return false;
-        if (fr.per_inverse * (uint64_t)fr.per_limb - ((uint64_t)1 << 32) >= (uint64_t)fr.per_limb)
-            return false;
-        if (fr.jlo <= -32 * fr.per_limb + fr.per_limb)
+        // r^(most + 1) fits in 64 bits, for the digit count's check
+        if (fr.most + 1 >= limbnum_radixes.of[radix].powers)
             return false;
         for (int32_t j = fr.jlo; j <= fr.jhi; j++) {
             const t_pow128 &c = fast_pows.c[fr.offset + j - fr.jlo];
@@ -429,6 +404,25 @@ inline int fast_decide(const t_scaled &v, int32_t radix, t_fpdirection dir, int 
     return 0;
 }
 
+// |f| = sig * 2^e with 2^23 <= sig < 2^24, from the bits of a finite
+// non-zero float (a subnormal's significand shifted up).
+struct t_binary {
+    uint32_t sig;
+    int32_t e;
+    int negative;
+};
+
+inline t_binary fast_binary(float f)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    uint32_t field = (bits >> 23) & 0xff;
+    uint32_t fraction = bits & 0x7fffff;
+    uint32_t sig = field ? fraction | 0x800000 : fraction;
+    int32_t e = field ? (int32_t)field - 150 : -149;
+    int32_t up = 24 - (int32_t)std::bit_width(sig);
+    return {sig << up, e - up, (int)(bits >> 31)};
+}
+
 } // namespace
 
 int32_t limbnum_fast_precision(int32_t radix)
@@ -436,124 +430,66 @@ int32_t limbnum_fast_precision(int32_t radix)
     return fast_radixes.of[radix].most;
 }
 
-bool limbnum_fast_digits(uint64_t *q, uint32_t sig, int32_t exp2, int32_t radix, int32_t j,
-    t_fpdirection dir, int negative)
-{
-    t_scaled v;
-    if (!fast_scale(&v, sig, exp2, radix, j) || v.q == 0)
-        return false;
-    int up = fast_decide(v, radix, dir, negative);
-    if (up < 0 || v.q + (uint64_t)up == 0)
-        return false;
-    *q = v.q + (uint64_t)up;
-    return true;
-}
-
-namespace {
-
-// Places q * r^-j into the limbs as the exact path holds a number: the
-// digit of weight r^0 ends limb units, limb units + f holds the digit of
-// weight r^-j, with j = f * per_limb - t and 0 <= t < per_limb. Radix 10,
-// q = 123457, j = 3: f = 1, t = 6, limbs [123] [457000000].
-inline void fast_place(t_limbnum *x, const t_fastradix &fr, uint64_t q, int32_t j,
-    ptrdiff_t units)
-{
-    int32_t per = fr.per_limb;
-    // ceil(j / per) for j >= -32 * per (j >= jlo > -160 = -32 * 5): the
-    // biased numerator lies in [0, 2^11), where the reciprocal's excess
-    // (below per / 2^32, see per_inverse) changes no quotient.
-    uint32_t biased = (uint32_t)(j + per - 1 + 32 * per);
-    int32_t f = (int32_t)(((uint64_t)biased * fr.per_inverse) >> 32) - 32;
-    int32_t t = f * per - j;
-    ptrdiff_t d = units + f;
-    uint64_t below = fr.power[per - t];
-    uint64_t high;
-    uint32_t low;
-    if (q <= UINT32_MAX) {   // the 32-bit division, where it does
-        high = (uint32_t)q / (uint32_t)below;
-        low = (uint32_t)q - (uint32_t)high * (uint32_t)below;
-    } else {
-        high = q / below;
-        low = (uint32_t)(q - high * below);
-    }
-    x->limbs[d] = low * (uint32_t)fr.power[t];
-    x->end = d + 1;
-    for (q = high; q != 0; q /= fr.modulus) {
-        d--;
-        x->limbs[d] = (uint32_t)(q % fr.modulus);
-    }
-    // A number below 1 leaves zero limbs from units up to its first one.
-    for (ptrdiff_t k = units; k < d; k++)
-        x->limbs[k] = 0;
-    x->first = d;
-    x->units = units;
-}
-
-} // namespace
-
-bool limbnum_fast_g(t_limbnum *x, float f, int32_t radix, int32_t P, t_fpdirection dir)
+bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_fpdirection dir)
 {
     const t_fastradix &fr = fast_radixes.of[radix];
+    const uint64_t *power = limbnum_radixes.of[radix].power;
     if (P > fr.most)
         return false;
-
-    // Sign and class on the bits, as limbnum_expand reads them; zero goes
-    // to the exact path, for which it is no work.
-    uint32_t bits = std::bit_cast<uint32_t>(f);
-    uint32_t field = (bits >> 23) & 0xff;
-    uint32_t fraction = bits & 0x7fffff;
-    if (field == 0 && fraction == 0)
-        return false;
-    int negative = (int)(bits >> 31);
-
-    // |f| = sig * 2^e with 2^23 <= sig < 2^24.
-    uint32_t sig = field ? fraction | 0x800000 : fraction;
-    int32_t e = field ? (int32_t)field - 150 : -149;
-    int32_t up = 24 - (int32_t)std::bit_width(sig);
-    sig <<= up;
-    e -= up;
+    t_binary x = fast_binary(f);
 
     // Step 1: the leading exponent, estimated from log2 |f|, read linearly
     // between powers of two in 2^-16 units (too low by less than 0.09), times
     // log_r 2. The estimate may be one too low or, rarely, one too high;
     // the digit count of the result corrects it below.
-    int64_t log2x = (int64_t)(e + 23) * 65536 + (int64_t)((sig - 0x800000) >> 7);
+    int64_t log2x = (int64_t)(x.e + 23) * 65536 + (int64_t)((x.sig - 0x800000) >> 7);
     int32_t lead = (int32_t)((log2x * (int64_t)fr.log_2) >> 48);
 
     // Step 2: the integer part at j = P - 1 - lead must have P digits.
     int32_t j = P - 1 - lead;
     t_scaled v;
-    if (!fast_scale(&v, sig, e, radix, j))
+    if (!fast_scale(&v, x.sig, x.e, radix, j))
         return false;
-    if (v.q >= fr.power[P]) {
+    if (v.q >= power[P]) {
         j--;
-        if (!fast_scale(&v, sig, e, radix, j))
+        if (!fast_scale(&v, x.sig, x.e, radix, j))
             return false;
-    } else if (v.q < fr.power[P - 1]) {
+    } else if (v.q < power[P - 1]) {
         j++;
-        if (!fast_scale(&v, sig, e, radix, j))
+        if (!fast_scale(&v, x.sig, x.e, radix, j))
             return false;
     }
-    if (v.q < fr.power[P - 1] || v.q >= fr.power[P])
+    if (v.q < power[P - 1] || v.q >= power[P])
         return false;
 
-    // Step 3: keep or round up; a carry to r^P moves the leading exponent.
-    int rounds_up = fast_decide(v, radix, dir, negative);
-    if (rounds_up < 0)
+    // Step 3: keep or round up; a carry to r^P moves the leading exponent
+    // and leaves the digits 1 and P - 1 zeros.
+    int up = fast_decide(v, radix, dir, x.negative);
+    if (up < 0)
         return false;
-    uint64_t q = v.q + (uint64_t)rounds_up;
+    uint64_t q = v.q + (uint64_t)up;
+    bool carried = q == power[P];
+    d->q = carried ? power[P - 1] : q;
+    d->count = P;
+    d->lead = P - 1 - j + carried;
+    d->negative = x.negative;
+    return true;
+}
 
-    // Step 4: the limb number. The units limb sits where limbnum_expand puts
-    // it: at 0 when it halves (|f| < 2^(shift - 1)), else at start.
-    x->radix = radix;
-    x->per_limb = fr.per_limb;
-    x->modulus = fr.modulus;
-    x->shift = fr.shift;
-    x->negative = negative;
-    x->lead = P - 1 - j + (q == fr.power[P]);
-    ptrdiff_t units = e + 24 - fr.shift < 0 ? 0 : fr.start;
-    fast_place(x, fr, q, j, units);
-    LIMBNUM_CHECK(x->first >= 0 && x->end <= limbnum_capacity(radix));
-    LIMBNUM_CHECK(units != 0 || x->end <= LIMBNUM_HALVING_END);
+bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirection dir)
+{
+    t_binary x = fast_binary(f);
+    t_scaled v;
+    if (!fast_scale(&v, x.sig, x.e, radix, j) || v.q == 0)
+        return false;
+    int up = fast_decide(v, radix, dir, x.negative);
+    if (up < 0 || v.q + (uint64_t)up == 0)
+        return false;
+    uint64_t q = v.q + (uint64_t)up;
+    int32_t count = limbnum_digit_count(radix, q);
+    d->q = q;
+    d->count = count;
+    d->lead = count - 1 - j;
+    d->negative = x.negative;
     return true;
 }

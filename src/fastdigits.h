@@ -1,0 +1,42 @@
+// fastdigits: the digits of a float rounded at a digit position, as one
+// 64-bit integer, from one multiplication by a precomputed power of the
+// radix. Its answer is the exact one or "undecided", never an
+// approximation: whenever the dropped part is not provably on one side of
+// the rounding boundary, the caller falls back to the exact path
+// (limbnum.h).
+//
+// Everything here is integer arithmetic on the float's bits: no floating
+// point, no libm, no allocation, and no limb number.
+#pragma once
+
+#include "fpenv.h"
+
+#include <cstdint>
+
+// The rounded digits of a float: the value is (-1)^negative * q *
+// radix^(lead - count + 1), with radix^(count - 1) <= q < radix^count.
+// Zero is q = 0 with count 1 and lead 0.
+struct t_digits {
+    uint64_t q;
+    int32_t count;      // digits of q, 1..64
+    int32_t lead;       // the power of the radix of q's first digit
+    int negative;       // the float's sign bit
+};
+
+// The highest count of significant digits that limbnum_fast_significant
+// takes in radix r (2..64): 17, or less where r^(P+1) would not fit in 64
+// bits (10 digits and more for radixes 14 and up; 9 for radix 64).
+int32_t limbnum_fast_precision(int32_t radix);
+
+// |f| rounded to P significant digits (1..limbnum_fast_precision(radix))
+// in direction dir, for the finite non-zero float f in radix 2..64. On
+// success fills *d (count = P; a carry to radix^P gives q = radix^(P-1)
+// with lead raised) and returns true. Returns false when it cannot decide.
+bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_fpdirection dir);
+
+// |f| rounded at the j-th digit after the radix point (j < 0: -j places
+// before it) in direction dir, for the finite non-zero float f in radix
+// 2..64. On success fills *d (count the digits of the rounded q, which is
+// at least 1) and returns true. Returns false when it cannot decide, when
+// the rounded value is 0, or when q would not fit in 64 bits.
+bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirection dir);

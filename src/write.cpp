@@ -1,0 +1,180 @@
+// write: the layout plan and the one writer that carries it out, for every
+// layout of g, "#g", e and f, with the sign, the width and its padding.
+#include "write.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// ceil(2^16 / e) for the exponent radixes e = 2..64: for m < 1024,
+// m / e = m * reciprocal >> 16, since reciprocal * e exceeds 2^16 by less
+// than e and m * e < 2^16 keeps the overshoot below 1 / e.
+constexpr std::array<uint32_t, 65> write_reciprocals_make()
+{
+    std::array<uint32_t, 65> t{};
+    for (uint32_t e = 2; e <= 64; e++)
+        t[e] = ((1u << 16) + e - 1) / e;
+    return t;
+}
+constexpr std::array<uint32_t, 65> write_reciprocals = write_reciprocals_make();
+
+constexpr bool write_reciprocals_hold()
+{
+    for (uint32_t e = 2; e <= 64; e++)
+        for (uint32_t m = 0; m < 1024; m++)
+            if (((m * write_reciprocals[e]) >> 16) != m / e)
+                return false;
+    return true;
+}
+static_assert(write_reciprocals_hold());
+
+// "e", the sign of lead, and |lead| in radix ebase with at least width
+// digits: radix 10, 1e6 -> "e+06"; radix 2, ebase 2, 2^-149 -> "e-10010101".
+// A float's |lead| is at most 149 (radix 2).
+char *write_exponent(char *out, int32_t lead, int32_t ebase, int32_t width)
+{
+    uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
+    int32_t n = limbnum_digit_count(ebase, mag);
+    if (n < width)
+        n = width;
+    out[0] = 'e';
+    out[1] = lead < 0 ? '-' : '+';
+    out += 2;
+    uint32_t reciprocal = write_reciprocals[ebase];
+    for (int32_t k = n - 1; k >= 0; k--) {
+        uint32_t q = (mag * reciprocal) >> 16;
+        out[k] = dgt[mag - q * (uint32_t)ebase];
+        mag = q;
+    }
+    return out + n;
+}
+
+// The digits at positions from .. from + len - 1 of the number, position 0
+// being its leading digit: "0" before it and past its last digit.
+char *write_digits(char *out, const t_digittext *n, int32_t from, int32_t len)
+{
+    if (len <= 0)
+        return out;
+    int32_t end = from + len;
+    if (from < 0) {
+        int32_t zeros = (end < 0 ? end : 0) - from;
+        memset(out, '0', (size_t)zeros);
+        out += zeros;
+        from += zeros;
+    }
+    int32_t held = end < n->room ? end : n->room;
+    if (from < held) {
+        memcpy(out, n->digits + from, (size_t)(held - from));
+        out += held - from;
+        from = held;
+    }
+    if (from < end) {
+        memset(out, '0', (size_t)(end - from));
+        out += end - from;
+    }
+    return out;
+}
+
+// The sign in front of a number: "-", or "+" or " " as the flags ask for a
+// number without "-", or nothing.
+inline char write_sign(const t_layout *l, bool minus)
+{
+    if (minus)
+        return '-';
+    return (l->flags & LIMBLAYOUT_PLUS) ? '+' : (l->flags & LIMBLAYOUT_SPACE) ? ' ' : 0;
+}
+
+// The width: spaces in front, spaces behind under "-", or "0" after the
+// sign under "0" (numbers only). Radix 16, 15 at "%04g" -> "000f".
+char *write_pad(char *start, char *out, const t_layout *l, int32_t sign, bool zeros)
+{
+    int32_t len = (int32_t)(out - start);
+    if (len >= l->width)
+        return out;
+    int32_t pad = l->width - len;
+    if (l->flags & LIMBLAYOUT_LEFT) {
+        memset(out, ' ', (size_t)pad);
+    } else if (zeros && (l->flags & LIMBLAYOUT_ZERO)) {
+        memmove(start + sign + pad, start + sign, (size_t)(len - sign));
+        memset(start + sign, '0', (size_t)pad);
+    } else {
+        memmove(start + pad, start, (size_t)len);
+        memset(start, ' ', (size_t)pad);
+    }
+    return out + pad;
+}
+
+} // namespace
+
+char *limbnum_write_layout(char *out, const t_layout *l, const t_digittext *n)
+{
+    char *start = out;
+    char sign = write_sign(l, n->minus);
+    *out = sign;
+    out += sign != 0;
+
+    // The plan: fixed or exponential, and the digits after the point.
+    int32_t lead = n->lead;
+    bool keep = (l->flags & LIMBLAYOUT_POINT) != 0;
+    bool fixed;
+    int32_t after;
+    switch (l->conversion) {
+    case 'f':
+        fixed = true;
+        after = l->precision;
+        break;
+    case 'e':
+        fixed = false;
+        after = l->precision;
+        break;
+    default: {
+        // g: P significant digits; without "#" the zeros at the end go, and
+        // with them a point that no digit follows.
+        int32_t P = l->precision;
+        fixed = limbnum_fixed_layout(P, lead);
+        int32_t kept = keep ? P : n->count;
+        after = fixed ? kept - 1 - lead : kept - 1;
+        if (after < 0)
+            after = 0;
+        break;
+    }
+    }
+    bool point = after > 0 || keep;
+
+    if (fixed) {
+        // Radix 16: 255.5 -> "ff.8"; radix 10: 0.00418938 -> "0.00418938",
+        // 1e30 at precision 40 -> "1000000015047466219876688855040".
+        if (lead >= 0)
+            out = write_digits(out, n, 0, lead + 1);
+        else
+            *out++ = '0';
+        *out = '.';
+        out += point;
+        out = write_digits(out, n, lead + 1, after);
+    } else {
+        // Radix 10: 1234567 at precision 6 -> "1.23457e+06"; radix 16:
+        // 10^8 -> "5.f5e1e+06".
+        *out++ = n->digits[0];
+        *out = '.';
+        out += point;
+        out = write_digits(out, n, 1, after);
+        out = write_exponent(out, lead, l->ebase, l->exp_digits);
+    }
+    if (l->width == 0)
+        return out;
+    return write_pad(start, out, l, sign != 0, true);
+}
+
+char *limbnum_write_nonfinite(char *out, const t_layout *l, bool minus)
+{
+    char *start = out;
+    char sign = minus ? 0 : write_sign(l, false);
+    *out = sign;
+    out += sign != 0;
+    const char *answer = minus ? "-1.#INF" : "1.#INF";
+    size_t len = minus ? 7 : 6;
+    memcpy(out, answer, len);
+    out += len;
+    return write_pad(start, out, l, 0, false);
+}

@@ -1,0 +1,59 @@
+// write: the one writer of every layout. A layout plan, made from what the
+// template asks (g, g with "#", e or f, a precision, a sign, a width and
+// its padding) and from the rounded number's leading exponent, says what
+// goes where: sign, integer digits, leading zeros, the point, the digits
+// after it, zeros kept or dropped at the end, and the exponent in its own
+// radix with the style's minimum width. The digits come from one of the two
+// emitters (emit.h), the same for every layout.
+#pragma once
+
+#include "radix.h"
+
+#include <cstdint>
+
+// The rounded number to write: its significant digits from the leading one
+// to the last non-zero one (digits[count - 1] is not "0" unless the number
+// is zero, which is the single digit "0" with lead 0), and every position
+// from count up to `room` reads "0".
+struct t_digittext {
+    const char *digits;
+    int32_t count;
+    int32_t room;       // digits[0..room) may be read
+    int32_t lead;       // the power of the radix of digits[0]
+    bool minus;         // the text takes a "-"
+};
+
+// Flags of t_layout::flags, as a template spells them.
+inline constexpr uint8_t LIMBLAYOUT_LEFT = 1;    // "-": pad behind, with spaces
+inline constexpr uint8_t LIMBLAYOUT_PLUS = 2;    // "+": "+" before a number without "-"
+inline constexpr uint8_t LIMBLAYOUT_SPACE = 4;   // " ": " " there instead ("+" wins)
+inline constexpr uint8_t LIMBLAYOUT_POINT = 8;   // "#": point always; g keeps trailing zeros
+inline constexpr uint8_t LIMBLAYOUT_ZERO = 16;   // "0": pad with "0" after the sign ("-" wins)
+
+// What the layout asks of one number.
+struct t_layout {
+    char conversion;     // 'g', 'e' or 'f'
+    uint8_t flags;       // LIMBLAYOUT_* bits
+    int32_t width;       // minimum characters, 0 for none
+    // g: significant digits, 1 or more; e and f: digits after the point,
+    // 0 or more.
+    int32_t precision;
+    int32_t ebase;       // the exponent radix, 2..64
+    int32_t exp_digits;  // the style's minimum of exponent digits
+};
+
+// The layout choice of g-style output: fixed while the leading exponent
+// lies from -4 up to one less than the precision P.
+constexpr bool limbnum_fixed_layout(int32_t P, int32_t lead)
+{
+    return P > lead && lead >= -4;
+}
+
+// Writes the number as the layout asks at out, and returns the end (no
+// NUL). The number was rounded where the layout cuts it: after P
+// significant digits for g, P + 1 for e, P after the point for f.
+char *limbnum_write_layout(char *out, const t_layout *l, const t_digittext *n);
+
+// "1.#INF" or "-1.#INF", taking "+" or " " like a positive number and the
+// width with spaces only; returns the end.
+char *limbnum_write_nonfinite(char *out, const t_layout *l, bool minus);
