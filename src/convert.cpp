@@ -40,10 +40,8 @@ inline bool convert_fast(t_digits *d, const t_request *q, float f, t_fpdirection
     if (l.conversion == 'f')
         return limbnum_fast_at(d, f, q->radix, l.precision, dir);
     int32_t P = l.conversion == 'e' ? l.precision + 1 : l.precision;
-    if (P > limbnum_fast_precision(q->radix))
-        return false;
     // A whole number below 2^24 with no more than P digits is its own
-    // digits: nothing to round.
+    // digits: nothing to round, at any precision.
     uint32_t bits = std::bit_cast<uint32_t>(f);
     uint32_t field = (bits >> 23) & 0xff;
     if (field >= 127 && field < 127 + 24) {
@@ -92,7 +90,7 @@ inline bool convert_fast(t_digits *d, const t_request *q, float f, t_fpdirection
 char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, t_limbpath path)
 {
     uint32_t bits = std::bit_cast<uint32_t>(f);
-    char digits[LIMBNUM_INTEGER_DIGITS_ROOM];
+    char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
     t_digittext n;
     if ((bits & 0x7fffffffu) == 0) {
         // Zero, with the style's sign.
@@ -104,7 +102,7 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
     t_digits d;
     if (path != LIMBPATH_EXACT && convert_fast(&d, q, f, dir)) {
         int32_t count = limbnum_emit_integer(digits, d.q, d.count, q->radix);
-        n = {digits, count, LIMBNUM_INTEGER_DIGITS_ROOM, d.lead, d.negative != 0};
+        n = {digits, count, count + LIMBNUM_INTEGER_DIGITS_SLACK, d.lead, d.negative != 0};
         return limbnum_write_layout(out, &q->layout, &n);
     }
     if (path == LIMBPATH_FAST)
@@ -206,7 +204,13 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyl
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
-    return limbnum_template_text_by(text, nullptr, f, r, precision, ebase, style, LIMBPATH_ANY);
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    t_request q = convert_default_request(r, precision, ebase, style);
+    char *out = (bits & 0x7f800000u) == 0x7f800000u
+        ? limbnum_write_nonfinite(text, &q.layout, bits >> 31)
+        : convert_number(text, &q, f, style, LIMBPATH_ANY);
+    *out = '\0';
+    return (int32_t)(out - text);
 }
 
 int32_t limbnum_template_text(char *text, const t_limbtemplate *t, float f, int32_t r,

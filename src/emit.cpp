@@ -60,8 +60,8 @@ int32_t emit_integer(char *out, uint64_t q, int32_t count)
 {
     constexpr uint32_t M = (uint32_t)limbnum_modulus((int32_t)R);
     constexpr int32_t per = limbnum_per_limb((int32_t)R);
-    memset(out, '0', LIMBNUM_INTEGER_DIGITS_ROOM);
     char *end = out + count;
+    memcpy(end, "00000000", LIMBNUM_INTEGER_DIGITS_SLACK);
     while (q > UINT32_MAX) {
         uint64_t hi = q / M;
         end -= per;

@@ -13,17 +13,15 @@
 #include <cstdint>
 
 // The characters an integer's digits take at the most (radix 2, 64 bits),
-// and the room behind them that limbnum_emit_integer fills with "0": a
-// reader may take any position below LIMBNUM_INTEGER_DIGITS_ROOM as a digit,
-// zeros past the number's own.
+// and the slack behind them that limbnum_emit_integer fills with "0", so
+// that a reader may copy them eight at a time.
 inline constexpr int32_t LIMBNUM_INTEGER_DIGITS = 64;
-inline constexpr int32_t LIMBNUM_INTEGER_DIGITS_ROOM = LIMBNUM_INTEGER_DIGITS + 24;
+inline constexpr int32_t LIMBNUM_INTEGER_DIGITS_SLACK = 8;
 
 // Writes the `count` digits of q (radix^(count-1) <= q < radix^count, or
-// q = 0 with count 1) in radix 2..64 at out, then "0" up to
-// LIMBNUM_INTEGER_DIGITS_ROOM, so out holds that many chars. Returns the
-// count less the zeros at the end, at least 1: radix 10, 1234500 -> "1234500",
-// 5.
+// q = 0 with count 1) in radix 2..64 at out, then LIMBNUM_INTEGER_DIGITS_SLACK
+// "0"s, so out holds count + that many chars. Returns the count less the
+// zeros at the end, at least 1: radix 10, 1234500 -> "1234500", 5.
 int32_t limbnum_emit_integer(char *out, uint64_t q, int32_t count, int32_t radix);
 
 // Writes the digits of the limb number from its leading digit to its last

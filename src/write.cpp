@@ -50,6 +50,36 @@ char *write_exponent(char *out, int32_t lead, int32_t ebase, int32_t width)
     return out + n;
 }
 
+// n characters from src to out, without a call: whole words, the last of
+// them overlapping the one before; short copies in two overlapping halves.
+inline char *write_copy(char *out, const char *src, int32_t n)
+{
+    uint64_t w8;
+    uint32_t w4;
+    uint16_t w2;
+    if (n >= 8) {
+        for (int32_t k = 0; k < n - 8; k += 8) {
+            memcpy(&w8, src + k, 8);
+            memcpy(out + k, &w8, 8);
+        }
+        memcpy(&w8, src + n - 8, 8);
+        memcpy(out + n - 8, &w8, 8);
+    } else if (n >= 4) {
+        memcpy(&w4, src + n - 4, 4);
+        memcpy(out + n - 4, &w4, 4);
+        memcpy(&w4, src, 4);
+        memcpy(out, &w4, 4);
+    } else if (n >= 2) {
+        memcpy(&w2, src + n - 2, 2);
+        memcpy(out + n - 2, &w2, 2);
+        memcpy(&w2, src, 2);
+        memcpy(out, &w2, 2);
+    } else if (n == 1) {
+        out[0] = src[0];
+    }
+    return out + n;
+}
+
 // The digits at positions from .. from + len - 1 of the number, position 0
 // being its leading digit: "0" before it and past its last digit.
 char *write_digits(char *out, const t_digittext *n, int32_t from, int32_t len)
@@ -65,8 +95,7 @@ char *write_digits(char *out, const t_digittext *n, int32_t from, int32_t len)
     }
     int32_t held = end < n->room ? end : n->room;
     if (from < held) {
-        memcpy(out, n->digits + from, (size_t)(held - from));
-        out += held - from;
+        out = write_copy(out, n->digits + from, held - from);
         from = held;
     }
     if (from < end) {
