@@ -6,7 +6,7 @@
 // against the exact expansion and rounding alone, in any radix and rounding
 // direction.
 //
-//   numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]
+//   numora-sweep [--precision P] [--format TEMPLATE] [--direction D] [--stride N] [--threads N]
 //   numora-sweep --against exact [--radix R] [--direction D] [--precision P] [--format T]
 //                [--stride N] [--threads N]
 //
@@ -47,7 +47,8 @@
 #include <vector>
 
 static const char usage[] =
-    "usage: numora-sweep [--precision P] [--format TEMPLATE] [--stride N] [--threads N]\n"
+    "usage: numora-sweep [--precision P] [--format TEMPLATE] [--direction D] [--stride N]\n"
+    "                    [--threads N]\n"
     "       numora-sweep --against exact [--radix R] [--direction D] [--precision P]\n"
     "                    [--format TEMPLATE]\n"
     "                    [--stride N] [--threads N]\n"
@@ -56,8 +57,9 @@ static const char usage[] =
     "(all 2^32 with the default stride 1) with printf(\"%.*g\", P, (double)f),\n"
     "or with --format with printf(TEMPLATE, (double)f) and the same template\n"
     "(a precision in it replaces P); with --against exact, numora's conversion\n"
-    "in radix R (2..64, default 10) with the exact expansion and rounding, in\n"
-    "the rounding direction D (nearest, upward, downward or towardzero; default\n"
+    "by the fast digits in radix R (2..64, default 10) with the exact expansion\n"
+    "and rounding, in the default layout or the template. Both compare in the\n"
+    "rounding direction D (nearest, upward, downward or towardzero; default\n"
     "nearest), Linux style. Defaults: precision 6, stride 1, one thread per core.\n";
 
 static const char *const direction_names[4] = {"nearest", "upward", "downward", "towardzero"};
@@ -225,8 +227,8 @@ static bool parse_options(t_sweep *s, int argc, char **argv)
         }
         i++;
     }
-    if (!s->against_exact && (s->radix != 10 || s->direction != 0)) {
-        fputs("numora-sweep: --radix and --direction need --against exact\n", stderr);
+    if (!s->against_exact && s->radix != 10) {
+        fputs("numora-sweep: --radix needs --against exact\n", stderr);
         return false;
     }
     return true;
@@ -288,10 +290,10 @@ int main(int argc, char **argv)
     }
     if (s.format)
         printf("numora-sweep: format %s\n", s.format);
-    printf("numora-sweep: precision %d, stride %" PRIu64 ": %" PRIu64 " patterns, %" PRIu64
+    printf("numora-sweep: precision %d, %s, stride %" PRIu64 ": %" PRIu64 " patterns, %" PRIu64
         " finite compared (%" PRIu64 " negative zero read as \"0\"), %" PRIu64
         " non-finite skipped, %" PRIu64 " mismatches, %.1f s on %u threads\n",
-        s.precision, s.stride, s.count, s.count - skipped, negzero, skipped,
+        s.precision, direction_names[s.direction], s.stride, s.count, s.count - skipped, negzero, skipped,
         s.mismatches.load(), seconds(), s.threads);
     return s.mismatches ? 1 : 0;
 }
