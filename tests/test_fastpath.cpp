@@ -123,9 +123,10 @@ TEST(FastPath, TemplatesAgreeWithTheExactPathOnHardFloats)
                 // Digits counted from the leading one are the fast digits' to
                 // give, for most of these; at a fixed place, the floats far
                 // below or above it are not.
-                if (t.conversion != 'f')
+                if (t.conversion != 'f') {
                     EXPECT_GT(answered, floats.size() / 2)
                         << layout << " radix " << radix << " direction " << dir.name;
+                }
                 if (HasFailure())
                     return;
             }
