@@ -102,7 +102,10 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
     t_digits d;
     if (path != LIMBPATH_EXACT && convert_fast(&d, q, f, dir)) {
         int32_t count = limbnum_emit_integer(digits, d.q, d.count, q->radix);
-        n = {digits, count, count + LIMBNUM_INTEGER_DIGITS_SLACK, d.lead, d.negative != 0};
+        n = {digits, count, d.count + LIMBNUM_INTEGER_DIGITS_SLACK, d.lead, d.negative != 0};
+        if (q->layout.conversion == 'g' && q->layout.flags == 0 && q->layout.width == 0)
+            return limbnum_write_g(out, &n, q->layout.precision, q->layout.ebase,
+                q->layout.exp_digits);
         return limbnum_write_layout(out, &q->layout, &n);
     }
     if (path == LIMBPATH_FAST)
@@ -158,6 +161,17 @@ t_request convert_default_request(int32_t r, int32_t precision, int32_t ebase, t
     q.expand_digits = precision;
     return q;
 }
+
+// The default layout's whole-word writer may write 7 chars past its text:
+// its texts from the integer emitter are short (a sign, the digits,
+// the point, the exponent), and the text storage holds them with room to
+// spare, behind a template's text too.
+static_assert(LIMBNUM_WRITE_G_SLACK == LIMBNUM_INTEGER_DIGITS_SLACK);
+// At most 17 digits from the fast digits, 24 from a whole number below 2^24
+// (radix 2).
+constexpr int32_t convert_fast_g_max = 1 + 24 + 1 + 2 + LIMBNUM_EXP_DIGITS_MAX;
+static_assert(convert_fast_g_max + 7 < (int32_t)LIMBNUM_TEXT_SIZE);
+static_assert(LIMBTEMPLATE_TEXT_MAX + convert_fast_g_max + 7 < (int32_t)LIMBNUM_TEMPLATE_TEXT_SIZE);
 
 } // namespace
 

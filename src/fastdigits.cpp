@@ -298,7 +298,7 @@ struct t_wide {
     uint64_t lo, mid, hi;   // hi * 2^128 + mid * 2^64 + lo
 };
 
-inline t_wide fast_mul(uint32_t sig, const t_pow128 &c)
+[[gnu::always_inline]] inline t_wide fast_mul(uint32_t sig, const t_pow128 &c)
 {
     uint64_t p0 = (uint64_t)sig * (uint32_t)c.lo;
     uint64_t p1 = (uint64_t)sig * (uint32_t)(c.lo >> 32);
@@ -324,7 +324,7 @@ struct t_scaled {
 // one unit of f: f + 2 bounds the true fraction times 2^64 (a fraction
 // read as f >= 2^64 - 2 may carry into q). sh <= 151 keeps q >= 1 possible
 // (T >= 2^150); q = 0 is answered undecided by the callers.
-inline bool fast_scale(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, int32_t j)
+[[gnu::always_inline]] inline bool fast_scale(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, int32_t j)
 {
     const t_fastradix &fr = fast_radixes.of[radix];
     if (j < fr.jlo || j > fr.jhi)
@@ -380,7 +380,7 @@ inline bool fast_scale(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, in
 constexpr uint64_t MARGIN = (uint64_t)1 << 44;
 constexpr uint64_t HALF = (uint64_t)1 << 63;
 
-inline int fast_decide(const t_scaled &v, int32_t radix, t_fpdirection dir, int negative)
+[[gnu::always_inline]] inline int fast_decide(const t_scaled &v, int32_t radix, t_fpdirection dir, int negative)
 {
     if (dir == FPENV_TO_NEAREST) {
         if (v.f - (HALF - MARGIN) <= 2 * MARGIN) {

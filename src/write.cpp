@@ -52,7 +52,7 @@ char *write_exponent(char *out, int32_t lead, int32_t ebase, int32_t width)
 
 // n characters from src to out, without a call: whole words, the last of
 // them overlapping the one before; short copies in two overlapping halves.
-inline char *write_copy(char *out, const char *src, int32_t n)
+[[gnu::always_inline]] inline char *write_copy(char *out, const char *src, int32_t n)
 {
     uint64_t w8;
     uint32_t w4;
@@ -82,7 +82,7 @@ inline char *write_copy(char *out, const char *src, int32_t n)
 
 // The digits at positions from .. from + len - 1 of the number, position 0
 // being its leading digit: "0" before it and past its last digit.
-char *write_digits(char *out, const t_digittext *n, int32_t from, int32_t len)
+[[gnu::always_inline]] inline char *write_digits(char *out, const t_digittext *n, int32_t from, int32_t len)
 {
     if (len <= 0)
         return out;
@@ -193,6 +193,52 @@ char *limbnum_write_layout(char *out, const t_layout *l, const t_digittext *n)
     if (l->width == 0)
         return out;
     return write_pad(start, out, l, sign != 0, true);
+}
+
+namespace {
+
+// n characters from src to out in whole words, which may read and write up
+// to 7 characters past the n.
+[[gnu::always_inline]] inline char *write_words(char *out, const char *src, int32_t n)
+{
+    for (int32_t k = 0; k < n; k += 8) {
+        uint64_t w;
+        memcpy(&w, src + k, 8);
+        memcpy(out + k, &w, 8);
+    }
+    return out + n;
+}
+
+} // namespace
+
+char *limbnum_write_g(char *out, const t_digittext *n, int32_t P, int32_t ebase,
+    int32_t exp_digits)
+{
+    const char *d = n->digits;
+    int32_t lead = n->lead, count = n->count;
+    *out = '-';
+    out += n->minus;
+    if (limbnum_fixed_layout(P, lead)) {
+        if (lead >= 0) {
+            // Radix 16: 255.5 -> "ff.8"; radix 10: 1000 -> "1000".
+            out = write_words(out, d, lead + 1);
+            int32_t after = count - lead - 1;
+            if (after > 0) {
+                *out = '.';
+                out = write_words(out + 1, d + lead + 1, after);
+            }
+            return out;
+        }
+        // Radix 10: 0.00418938 -> "0.00418938": "0." and the zeros before
+        // the leading digit, at most 3, as one word.
+        memcpy(out, "0.000000", 8);
+        return write_words(out + 1 - lead, d, count);
+    }
+    // Radix 10: 1234567 at precision 6 -> "1.23457e+06".
+    out[0] = d[0];
+    out[1] = '.';
+    out = count > 1 ? write_words(out + 2, d + 1, count - 1) : out + 1;
+    return write_exponent(out, lead, ebase, exp_digits);
 }
 
 char *limbnum_write_nonfinite(char *out, const t_layout *l, bool minus)

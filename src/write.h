@@ -54,6 +54,16 @@ constexpr bool limbnum_fixed_layout(int32_t P, int32_t lead)
 // significant digits for g, P + 1 for e, P after the point for f.
 char *limbnum_write_layout(char *out, const t_layout *l, const t_digittext *n);
 
+// The default layout, g at P significant digits with no flags and no width:
+// the same text as limbnum_write_layout, by whole-word copies that read up
+// to 7 chars past the digits they copy and write up to 7 past the text's
+// end. Precondition: positions up to max(count, lead + 1) + 7 of the digits
+// are readable (the integer emitter's "0" slack behind its digits gives
+// that), and out has room for the text and 7 chars more.
+inline constexpr int32_t LIMBNUM_WRITE_G_SLACK = 8;
+char *limbnum_write_g(char *out, const t_digittext *n, int32_t P, int32_t ebase,
+    int32_t exp_digits);
+
 // "1.#INF" or "-1.#INF", taking "+" or " " like a positive number and the
 // width with spaces only; returns the end.
 char *limbnum_write_nonfinite(char *out, const t_layout *l, bool minus);
