@@ -52,6 +52,8 @@ inline void emit_put32(char *out, uint32_t v, int32_t n)
     }
 }
 
+inline int32_t emit_trim(const char *out, int32_t n);
+
 // The digits of q, count of them. Above 2^32 the integer is split into
 // limbs of per_limb digits, the last first, by the constant modulus: at
 // most two such splits, as modulus >= 2^26.
@@ -70,24 +72,57 @@ int32_t emit_integer(char *out, uint64_t q, int32_t count)
     }
     emit_put32<R>(out, (uint32_t)q, (int32_t)(end - out));
 
-    // Zeros at the end, eight characters at a time: in a little-endian
-    // word of the last eight digits the last digit is the highest byte.
-    int32_t n = count;
+    return q == 0 ? 1 : emit_trim(out, count);
+}
+
+// The zeros at the end of the count >= 1 digits at out, whose first digit
+// is not "0", eight characters at a time: in a little-endian word the
+// last digit is the highest byte.
+inline int32_t emit_trim(const char *out, int32_t n)
+{
     if constexpr (std::endian::native == std::endian::little) {
         while (n > 8) {
             uint64_t w;
             memcpy(&w, out + n - 8, 8);
             w ^= 0x3030303030303030u;
-            if (w != 0) {
-                n -= std::countl_zero(w) / 8;
-                return n;
-            }
+            if (w != 0)
+                return n - std::countl_zero(w) / 8;
             n -= 8;
         }
+        // The first n <= 8 digits, the bytes past them masked off.
+        uint64_t w;
+        memcpy(&w, out, 8);
+        w ^= 0x3030303030303030u;
+        w &= n == 8 ? ~(uint64_t)0 : ((uint64_t)1 << (8 * n)) - 1;
+        return w == 0 ? 1 : 8 - std::countl_zero(w) / 8;
     }
     while (n > 1 && out[n - 1] == '0')
         n--;
     return n;
+}
+
+// Radix 10 below 2^32: all ten digit places at once, in pairs from the
+// table, with no loop and no chain of divisions longer than two; the
+// number's own digits are the last count of them.
+int32_t emit_integer10(char *out, uint64_t q, int32_t count)
+{
+    if (q > UINT32_MAX)
+        return emit_integer<10>(out, q, count);
+    uint32_t v = (uint32_t)q;
+    char places[10 + 24];
+    uint32_t top = v / 100000000, rest = v % 100000000;
+    uint32_t high = rest / 10000, low = rest % 10000;
+    memcpy(places + 0, &emit_pairs[2 * top], 2);
+    memcpy(places + 2, &emit_pairs[2 * (high / 100)], 2);
+    memcpy(places + 4, &emit_pairs[2 * (high % 100)], 2);
+    memcpy(places + 6, &emit_pairs[2 * (low / 100)], 2);
+    memcpy(places + 8, &emit_pairs[2 * (low % 100)], 2);
+    memcpy(places + 10, "000000000000000000000000", 24);
+    // count <= 10 digits and 8 "0"s behind them, in three words.
+    const char *from = places + 10 - count;
+    for (int32_t k = 0; k < 24; k += 8)
+        memcpy(out + k, from + k, 8);
+    return count == 1 ? 1 : emit_trim(out, count);
 }
 
 // The first n of the `total` lowest digits of v: v / R^(total - n) in
@@ -124,7 +159,7 @@ int32_t limbnum_emit_integer(char *out, uint64_t q, int32_t count, int32_t radix
 {
     // Radix 10 without the call through the table.
     if (radix == 10)
-        return emit_integer<10>(out, q, count);
+        return emit_integer10(out, q, count);
     return emit_ops[radix - 2].integer(out, q, count);
 }
 
