@@ -168,3 +168,25 @@ static_assert(limbnum_radix_table_holds());
 static_assert(limbnum_radixes.of[2].per_limb == 31 && limbnum_radixes.of[2].powers == 64);
 static_assert(limbnum_radixes.of[10].per_limb == 9 && limbnum_radixes.of[10].powers == 20);
 static_assert(limbnum_radixes.of[64].per_limb == 5 && limbnum_radixes.of[64].modulus == 1u << 30);
+
+// The round-trip precision of a radix: the fewest significant digits at
+// which every float, written rounded to nearest, reads back as itself.
+// A radix 2^a holds a float's 24 significant bits exactly in
+// ceil((23 + a) / a) digits (the leading digit may hold a single bit), and
+// with fewer some float's bits are lost. In any other radix the digits must
+// be finer than the floats everywhere: N is the fewest with
+// radix^(N-1) > 2^24.
+constexpr int32_t limbnum_roundtrip_precision(int32_t radix)
+{
+    if (std::has_single_bit((uint32_t)radix)) {
+        int32_t a = std::countr_zero((uint32_t)radix);
+        return (23 + a + a - 1) / a;
+    }
+    int32_t n = 1;
+    for (uint64_t p = 1; p <= ((uint64_t)1 << 24); p *= (uint64_t)radix)
+        n++;
+    return n;
+}
+static_assert(limbnum_roundtrip_precision(10) == 9 && limbnum_roundtrip_precision(3) == 17
+    && limbnum_roundtrip_precision(16) == 7 && limbnum_roundtrip_precision(2) == 24
+    && limbnum_roundtrip_precision(64) == 5);
