@@ -9,6 +9,7 @@
 #include "fpenv.h"
 #include "limbcheck.h"
 #include "limbnum.h"
+#include "shortest.h"
 #include "write.h"
 
 #include <bit>
@@ -29,6 +30,7 @@ struct t_request {
     t_layout layout;
     int32_t radix;
     int32_t expand_digits;   // the precision limbnum_expand is given
+    bool shortest;           // the digits are the shortest that read back
 };
 
 // The number rounded where the layout cuts it, by the fast digits: g at P
@@ -87,6 +89,36 @@ inline bool convert_fast(t_digits *d, const t_request *q, float f, t_fpdirection
 
 // The number of the request at out, by the path asked for; null where the
 // fast path alone was asked for and cannot decide.
+// The shortest digits: by the fast digits where they decide, else exact.
+char *convert_shortest(char *out, const t_request *q, float f, t_limbpath path)
+{
+    // "0" behind the digits as far as the layout may read them: the fixed
+    // layout's integer digits end before the round-trip precision, which
+    // is at most LIMBNUM_SHORTEST_DIGITS_MAX, and the whole-word copies read
+    // up to 7 past them.
+    char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
+    static_assert(LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_WRITE_G_SLACK <= sizeof digits);
+    memset(digits, '0', sizeof digits);
+    t_digittext n;
+    t_digits d;
+    if (path != LIMBPATH_EXACT && limbnum_fast_shortest(&d, f, q->radix)) {
+        int32_t count = limbnum_emit_integer(digits, d.q, d.count, q->radix);
+        n = {digits, count, LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_INTEGER_DIGITS_SLACK, d.lead,
+            d.negative != 0};
+    } else if (path == LIMBPATH_FAST) {
+        return nullptr;
+    } else {
+        int32_t lead;
+        int32_t count = limbnum_shortest_digits(digits, f, q->radix, &lead);
+        n = {digits, count, LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_INTEGER_DIGITS_SLACK, lead,
+            (std::bit_cast<uint32_t>(f) >> 31) != 0};
+    }
+    if (q->layout.flags == 0 && q->layout.width == 0)
+        return limbnum_write_g(out, &n, q->layout.precision, q->layout.ebase,
+            q->layout.exp_digits);
+    return limbnum_write_layout(out, &q->layout, &n);
+}
+
 char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, t_limbpath path)
 {
     uint32_t bits = std::bit_cast<uint32_t>(f);
@@ -98,6 +130,8 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
         n = {digits, 1, 1, 0, style.signed_zero && (bits >> 31)};
         return limbnum_write_layout(out, &q->layout, &n);
     }
+    if (q->shortest)
+        return convert_shortest(out, q, f, path);
     t_fpdirection dir = fpenv_direction();
     t_digits d;
     if (path != LIMBPATH_EXACT && convert_fast(&d, q, f, dir)) {
@@ -123,6 +157,7 @@ t_request convert_request(const t_limbtemplate *t, int32_t r, int32_t precision,
 {
     t_request q;
     q.radix = limbnum_clamp_radix(r);
+    q.shortest = t->conversion == 'r';
     q.layout.conversion = t->conversion;
     q.layout.flags = t->flags;
     q.layout.width = t->width;
@@ -139,6 +174,12 @@ t_request convert_request(const t_limbtemplate *t, int32_t r, int32_t precision,
     case 'e':
         q.layout.precision = p;
         q.expand_digits = p + 1;
+        break;
+    case 'r':
+        // Laid out as g at the round-trip precision.
+        q.layout.conversion = 'g';
+        q.layout.precision = limbnum_roundtrip_precision(q.radix);
+        q.expand_digits = q.layout.precision;
         break;
     default:
         q.layout.precision = p == 0 ? 1 : p;
@@ -159,6 +200,7 @@ t_request convert_default_request(int32_t r, int32_t precision, int32_t ebase, t
     q.layout = {'g', 0, 0, limbnum_digits_precision(precision), limbnum_clamp_radix(ebase),
         style.exp_digits};
     q.expand_digits = precision;
+    q.shortest = false;
     return q;
 }
 

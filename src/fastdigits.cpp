@@ -493,3 +493,134 @@ bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirecti
     d->negative = x.negative;
     return true;
 }
+
+// The shortest digits, from three read-offs at the round-trip precision N:
+// the float V = |f| * r^j with N digits before the point, and H, half the
+// gap to the next float, at the same scale. The interval that reads back
+// as f is [V - H, V + H] (the gap below halves at a power of two). Where
+// neither end lies within the margin of a whole number, the whole numbers
+// in it at scale r^-t are those of (floor(A) / r^t, floor(B) / r^t] with
+// A = V - H and B = V + H; the largest t that leaves one gives the
+// fewest digits, and the nearer of the two whole numbers around V / r^t
+// that lies in the interval is written. A whole number exists at t = 0:
+// the N-digit rounding of any float reads back.
+bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix)
+{
+    const t_fastradix &fr = fast_radixes.of[radix];
+    const uint64_t *power = limbnum_radixes.of[radix].power;
+    int32_t N = limbnum_roundtrip_precision(radix);
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    uint32_t field = (bits >> 23) & 0xff;
+    bool narrow = (bits & 0x7fffff) == 0 && field > 1;
+    int32_t ulp = field ? (int32_t)field - 150 : -149;   // the gap above is 2^ulp
+    t_binary x = fast_binary(f);
+
+    // V with N digits: the leading exponent's estimate, corrected by the
+    // digit count as for the significant digits.
+    int64_t log2x = (int64_t)(x.e + 23) * 65536 + (int64_t)((x.sig - 0x800000) >> 7);
+    int32_t lead = (int32_t)((log2x * (int64_t)fr.log_2) >> 48);
+    int32_t j = N - 1 - lead;
+    t_scaled v;
+    if (!fast_scale(&v, x.sig, x.e, radix, j))
+        return false;
+    if (v.q >= power[N]) {
+        j--;
+        if (!fast_scale(&v, x.sig, x.e, radix, j))
+            return false;
+    } else if (v.q < power[N - 1]) {
+        j++;
+        if (!fast_scale(&v, x.sig, x.e, radix, j))
+            return false;
+    }
+    if (v.q < power[N - 1] || v.q >= power[N])
+        return false;
+
+    // H = 2^(ulp - 1) * r^j, read off the product of 2^23 at 2^(ulp - 24).
+    t_scaled h;
+    if (!fast_scale(&h, 0x800000, ulp - 24, radix, j))
+        return false;
+    // The ends as 64.64 fixed-point numbers. Each read-off lies below its
+    // value by less than 2 / 2^64, so an end more than the margin from a
+    // whole number has a floor that is certain. Where both powers of the
+    // table were exact and nothing was cut (a radix 2^a), the ends are known
+    // exactly, and they read back as f when its significand is even.
+    bool exact = v.exact && h.exact && !v.sticky && !h.sticky;
+    uint64_t below_q = h.q, below_f = h.f;
+    if (narrow) {
+        exact = exact && (below_f & 1) == 0;
+        below_f = (below_f >> 1) | (below_q << 63);
+        below_q >>= 1;
+    }
+    uint64_t a_f = v.f - below_f;
+    uint64_t a_q = v.q - below_q - (v.f < below_f);
+    uint64_t b_f = v.f + h.f;
+    uint64_t b_q = v.q + h.q + (b_f < v.f);
+    // The whole numbers of the interval are those of (lo, hi].
+    uint64_t lo = a_q, hi = b_q;
+    if (exact) {
+        bool inclusive = (bits & 1) == 0;   // the significand's last bit
+        lo = a_f == 0 && inclusive ? a_q - 1 : a_q;
+        hi = b_f == 0 && !inclusive ? b_q - 1 : b_q;
+    } else if (a_f < MARGIN || a_f > UINT64_MAX - MARGIN || b_f < MARGIN
+        || b_f > UINT64_MAX - MARGIN) {
+        return false;
+    }
+    if (hi <= lo)
+        return false;
+
+    // The fewest digits: the largest t at which (lo / r^t, hi / r^t] still
+    // holds a whole number.
+    uint64_t scale = 1;
+    int32_t t = 0;
+    while (hi / (uint64_t)radix > lo / (uint64_t)radix) {
+        lo /= (uint64_t)radix;
+        hi /= (uint64_t)radix;
+        scale *= (uint64_t)radix;
+        t++;
+    }
+
+    // The nearer of floor(V / r^t) and the one above: V's part below the
+    // kept digits, rem + f / 2^64, against half of scale. Too near to call
+    // is left to the exact path.
+    uint64_t kept = v.q / scale, rem = v.q - kept * scale;
+    int up;
+    if (exact) {
+        // rem + f / 2^64 against scale / 2, exactly; a tie to the even last
+        // digit (in an odd radix the digit's parity is not the number's).
+        uint64_t twice_rem_hi = rem * 2 + (v.f >> 63);
+        bool above = twice_rem_hi > scale || (twice_rem_hi == scale && (v.f << 1) != 0);
+        bool tie = twice_rem_hi == scale && (v.f << 1) == 0;
+        up = above || (tie && ((kept % (uint64_t)radix) & 1));
+    } else if (scale == 1) {
+        if (v.f - (HALF - MARGIN) <= 2 * MARGIN)
+            return false;
+        up = v.f > HALF;
+    } else if (scale % 2 == 0) {
+        uint64_t half = scale / 2;
+        if (rem == half && v.f < MARGIN)
+            return false;
+        if (rem + 1 == half && v.f > UINT64_MAX - MARGIN)
+            return false;
+        up = rem >= half;
+    } else {
+        uint64_t half = scale / 2;   // the half lies at half + 1/2
+        if (rem == half && v.f - (HALF - MARGIN) <= 2 * MARGIN)
+            return false;
+        up = rem > half || (rem == half && v.f > HALF);
+    }
+    uint64_t c = kept + (uint64_t)up;
+    // The nearer one may lie outside the interval, where the gap below is
+    // narrower; the other one then lies inside.
+    if (c > hi)
+        c = kept;
+    else if (c <= lo)
+        c = kept + 1;
+    if (c <= lo || c > hi)
+        return false;
+    int32_t count = limbnum_digit_count(radix, c);
+    d->q = c;
+    d->count = count;
+    d->lead = count - 1 + t - j;
+    d->negative = x.negative;
+    return true;
+}

@@ -40,3 +40,10 @@ bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_
 // at least 1) and returns true. Returns false when it cannot decide, when
 // the rounded value is 0, or when q would not fit in 64 bits.
 bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirection dir);
+
+// The shortest digits of |f| that read back as f under round to nearest,
+// and among those of that length the ones nearest f (shortest.h), for the
+// finite non-zero float f in radix 2..64: fills *d and returns true, or
+// returns false when it cannot decide (an end of the interval, or the
+// float, too near a digit boundary, or the scale outside the table).
+bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix);

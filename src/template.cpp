@@ -47,7 +47,8 @@ static int32_t limbtemplate_number(const char **s, int32_t limit)
 
 // One conversion after its "%": flags, width, precision and the letter.
 // Returns the character after the letter, or null when it is no conversion
-// of the grammar ("%d", "%lf", "%G", "%*g", or the template's end).
+// of the grammar ("%d", "%lf", "%G", "%*g", "%.3r", "%#r", or the
+// template's end).
 static const char *limbtemplate_conversion(t_limbtemplate *t, const char *s)
 {
     for (uint8_t f; (f = limbtemplate_flag(*s)) != 0; s++)
@@ -57,7 +58,10 @@ static const char *limbtemplate_conversion(t_limbtemplate *t, const char *s)
         s++;
         t->precision = limbtemplate_number(&s, LIMBTEMPLATE_PRECISION_MAX);
     }
-    if (*s != 'g' && *s != 'e' && *s != 'f')
+    if (*s != 'g' && *s != 'e' && *s != 'f' && *s != 'r')
+        return nullptr;
+    // The shortest text has its own count of digits and drops its zeros.
+    if (*s == 'r' && (t->precision >= 0 || (t->flags & LIMBTEMPLATE_POINT)))
         return nullptr;
     t->conversion = *s;
     return s + 1;

@@ -3,8 +3,10 @@
 // A template is literal text around exactly one conversion
 //     %[flags][width][.precision]conversion
 // with flags any of "-", "+", " ", "#" and "0" (repeats allowed), width and
-// precision decimal ("." alone is precision 0), and the conversion "g", "e"
-// or "f"; "%%" in the literal text writes one "%". The digits are in the
+// precision decimal ("." alone is precision 0), and the conversion "g", "e",
+// "f" or "r"; "%%" in the literal text writes one "%". "r" is the shortest
+// text that reads back as the float, laid out as "g" at the radix's
+// round-trip precision; it takes no precision and no "#". The digits are in the
 // object's radix and the exponent in its ebase, with the alphabet, the "e"
 // marker and the minimum exponent digits of the g layout. The conversion
 // itself is the dispatch's (convert.h).
@@ -45,7 +47,7 @@ struct t_limbtemplate {
     int16_t length;
     int32_t width;       // minimum characters of the conversion, 0..LIMBTEMPLATE_WIDTH_MAX
     int32_t precision;   // 0..LIMBTEMPLATE_PRECISION_MAX, or -1 when the template has none
-    char conversion;     // 'g', 'e' or 'f'
+    char conversion;     // 'g', 'e', 'f' or 'r'
     uint8_t flags;       // LIMBTEMPLATE_* bits
 };
 
@@ -86,7 +88,8 @@ void limbtemplate_default(t_limbtemplate *t);
 
 // Parses the NUL-terminated template s into *t. Returns false, leaving *t
 // untouched, for a bad template: no conversion or more than one, a
-// conversion other than g, e or f (a length modifier included, as in "%lf"),
+// conversion other than g, e, f or r (a length modifier included, as in
+// "%lf"), a precision or "#" with r,
 // a "%" that starts no conversion, or more than LIMBTEMPLATE_TEXT_MAX
 // literal characters. A width or precision above its maximum is read as the
 // maximum.

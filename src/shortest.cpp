@@ -1,0 +1,224 @@
+// shortest: the free-format digit generation, exact, on integers of eight
+// 32-bit words.
+//
+// For |f| = m * 2^e, the value v and the ends of the interval of reals that
+// read back as f are R / S, (R + Mhigh) / S and (R - Mlow) / S; the ends
+// lie halfway to the neighbouring floats, and belong to the interval when
+// m is even (a halfway text reads as the even significand). Scaled by a
+// power of the radix so that the interval's top lies just below one, each
+// step multiplies by the radix and takes the integer part as the next
+// digit, until the remaining value lies within the interval's reach of
+// one of the two digit strings it lies between; of those, the nearer is
+// written.
+#include "shortest.h"
+
+#include "limbcheck.h"
+#include "radix.h"
+
+#include <bit>
+
+namespace {
+
+// An unsigned integer of 256 bits, least significant word first. Every
+// value here stays below 2^192: the largest, S * radix after the scaling,
+// is at most 4 * radix^k * radix with radix^(k-1) below 2^128 + 2^104, or
+// 2^151 * radix; R and the M below S * radix.
+struct t_wideint {
+    uint32_t w[8];
+};
+
+constexpr int32_t WIDE_WORDS = 8;
+
+t_wideint wide_of(uint64_t v, int32_t shift)
+{
+    // v << shift, word by word: v spans at most three words once shifted.
+    t_wideint x{};
+    int32_t q = shift / 32, r = shift % 32;
+    uint64_t lo = r ? v << r : v;
+    uint64_t hi = r ? v >> (64 - r) : 0;
+    uint32_t words[3] = {(uint32_t)lo, (uint32_t)(lo >> 32), (uint32_t)hi};
+    for (int32_t k = 0; k < 3 && q + k < WIDE_WORDS; k++)
+        x.w[q + k] = words[k];
+    return x;
+}
+
+void wide_mul(t_wideint *x, uint32_t m)
+{
+    uint64_t carry = 0;
+    for (int32_t k = 0; k < WIDE_WORDS; k++) {
+        uint64_t v = (uint64_t)x->w[k] * m + carry;
+        x->w[k] = (uint32_t)v;
+        carry = v >> 32;
+    }
+    LIMBNUM_CHECK(carry == 0);
+}
+
+t_wideint wide_add(const t_wideint &a, const t_wideint &b)
+{
+    t_wideint s;
+    uint64_t carry = 0;
+    for (int32_t k = 0; k < WIDE_WORDS; k++) {
+        uint64_t v = (uint64_t)a.w[k] + b.w[k] + carry;
+        s.w[k] = (uint32_t)v;
+        carry = v >> 32;
+    }
+    LIMBNUM_CHECK(carry == 0);
+    return s;
+}
+
+// a -= b, for a >= b.
+void wide_sub(t_wideint *a, const t_wideint &b)
+{
+    int64_t borrow = 0;
+    for (int32_t k = 0; k < WIDE_WORDS; k++) {
+        int64_t v = (int64_t)a->w[k] - b.w[k] - borrow;
+        a->w[k] = (uint32_t)v;
+        borrow = v < 0;
+    }
+    LIMBNUM_CHECK(borrow == 0);
+}
+
+int wide_compare(const t_wideint &a, const t_wideint &b)
+{
+    for (int32_t k = WIDE_WORDS - 1; k >= 0; k--)
+        if (a.w[k] != b.w[k])
+            return a.w[k] < b.w[k] ? -1 : 1;
+    return 0;
+}
+
+int32_t wide_bits(const t_wideint &x)
+{
+    for (int32_t k = WIDE_WORDS - 1; k >= 0; k--)
+        if (x.w[k])
+            return 32 * k + (int32_t)std::bit_width(x.w[k]);
+    return 0;
+}
+
+// The 64 bits of x from bit `from` up (bits below 0 read as 0).
+uint64_t wide_bits_at(const t_wideint &x, int32_t from)
+{
+    uint64_t v = 0;
+    for (int32_t b = 63; b >= 0; b--) {
+        int32_t at = from + b;
+        uint64_t bit = at >= 0 && at < 32 * WIDE_WORDS ? (x.w[at / 32] >> (at % 32)) & 1 : 0;
+        v = (v << 1) | bit;
+    }
+    return v;
+}
+
+// q = floor(R / S) for R < S * 64, and R becomes R mod S. The quotient is
+// estimated from the top 32 bits of S, rounded up, against the same bits of
+// R, which gives it exactly or too low by a little; the rest is subtracted.
+uint32_t wide_divide(t_wideint *R, const t_wideint &S)
+{
+    int32_t from = wide_bits(S) - 32;
+    uint64_t s_top = wide_bits_at(S, from) & 0xffffffffu;
+    uint64_t r_top = wide_bits_at(*R, from);
+    uint32_t q = (uint32_t)(r_top / (s_top + 1));
+    if (q > 0) {
+        t_wideint qs = S;
+        wide_mul(&qs, q);
+        wide_sub(R, qs);
+    }
+    while (wide_compare(*R, S) >= 0) {
+        wide_sub(R, S);
+        q++;
+    }
+    return q;
+}
+
+} // namespace
+
+int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead)
+{
+    // |f| = m * 2^e; the gap below is half the gap above at a power of two
+    // that is not the smallest normal one.
+    uint32_t bits = std::bit_cast<uint32_t>(f) & 0x7fffffffu;
+    uint32_t field = bits >> 23, fraction = bits & 0x7fffffu;
+    uint64_t m = field ? fraction | 0x800000u : fraction;
+    int32_t e = field ? (int32_t)field - 150 : -149;
+    bool narrow_below = fraction == 0 && field > 1;
+    bool inclusive = (m & 1) == 0;
+
+    // v = R / S, the gaps Mhigh / S above and Mlow / S below, all doubled
+    // (or quadrupled where the gap below is narrower) to keep them whole.
+    int32_t up = narrow_below ? 2 : 1;
+    t_wideint R, S, Mhigh, Mlow;
+    if (e >= 0) {
+        R = wide_of(m, e + up);
+        S = wide_of(1, up);
+        Mhigh = wide_of(1, e + up - 1);
+        Mlow = wide_of(1, e);
+    } else {
+        R = wide_of(m, up);
+        S = wide_of(1, up - e);
+        Mhigh = wide_of(1, up - 1);
+        Mlow = wide_of(1, 0);
+    }
+
+    // Scale by radix^-k so that the interval's top lies below one (at or
+    // below, where it is not in the interval) and above 1 / radix: the first
+    // digit then has the weight radix^(k-1) and is not 0.
+    auto top_reaches = [&](const t_wideint &high, const t_wideint &s) {
+        int c = wide_compare(high, s);
+        return inclusive ? c >= 0 : c > 0;
+    };
+    int32_t k = 0;
+    while (top_reaches(wide_add(R, Mhigh), S)) {
+        wide_mul(&S, (uint32_t)radix);
+        k++;
+    }
+    for (;;) {
+        t_wideint high = wide_add(R, Mhigh);
+        wide_mul(&high, (uint32_t)radix);
+        if (top_reaches(high, S))
+            break;
+        wide_mul(&R, (uint32_t)radix);
+        wide_mul(&Mhigh, (uint32_t)radix);
+        wide_mul(&Mlow, (uint32_t)radix);
+        k--;
+    }
+
+    // The digits, until the rest lies within reach of either end.
+    uint8_t value[LIMBNUM_SHORTEST_DIGITS_MAX];
+    int32_t n = 0;
+    for (;;) {
+        wide_mul(&R, (uint32_t)radix);
+        wide_mul(&Mhigh, (uint32_t)radix);
+        wide_mul(&Mlow, (uint32_t)radix);
+        uint32_t d = wide_divide(&R, S);
+        int c_low = wide_compare(R, Mlow);
+        bool low = inclusive ? c_low <= 0 : c_low < 0;
+        bool high = top_reaches(wide_add(R, Mhigh), S);
+        LIMBNUM_CHECK(n < LIMBNUM_SHORTEST_DIGITS_MAX);
+        if (!low && !high) {
+            value[n++] = (uint8_t)d;
+            continue;
+        }
+        // Both strings read back: the nearer, and to the even digit on an
+        // exact tie.
+        if (low && high) {
+            t_wideint twice = R;
+            wide_mul(&twice, 2);
+            int c = wide_compare(twice, S);
+            high = c > 0 || (c == 0 && (d & 1));
+        }
+        d += high;
+        // A digit raised to the radix carries into the ones before it; a
+        // carry out of the first makes the power of the radix above.
+        int32_t at = n;
+        while (d == (uint32_t)radix && at > 0)
+            d = value[--at] + 1u;
+        if (d == (uint32_t)radix) {
+            out[0] = dgt[1];
+            *lead = k;
+            return 1;
+        }
+        value[at] = (uint8_t)d;
+        n = at + 1;
+        for (int32_t i = 0; i < n; i++)
+            out[i] = dgt[value[i]];
+        *lead = k - 1;
+        return n;
+    }
+}
