@@ -4,15 +4,19 @@
 //   numora     limbnum_text(), the whole conversion as the Pd object runs it
 //              (expansion, rounding, writing; exponent radix = radix);
 //   snprintf   "%.*g" on the float widened to double;
-//   to_chars   std::to_chars(first, last, f, chars_format::general, p);
+//   to_chars   std::to_chars(first, last, f, chars_format::general, p), and
+//              for the templates chars_format::fixed with 2 digits and
+//              chars_format::scientific with 6;
 //   mpfr       mpfr_get_str() with p digits in base 16 and 62, no layout;
 //   template   limbnum_template_text() with "%g" (the object's default, which
-//              takes limbnum_text's path), "%e" and "%f".
+//              takes limbnum_text's path), "%e" and "%f" on typical floats in
+//              several radixes, and "%.2f" and "%e" in radix 10 on every set.
 //
 // The program prints one table of medians with ratios to snprintf, the
 // share of conversions that the fast path leaves to the exact expansion on
-// each set, and checks the targets against them, on each set apart. Google Benchmark's flags all apply
-// (--benchmark_filter, --benchmark_out=FILE.json, ...).
+// each set, and checks the targets against them, on each set apart. Google
+// Benchmark's flags all apply (--benchmark_filter, --benchmark_out=FILE.json,
+// ...); a target whose benchmarks a filter left out reads "not run".
 // Extra flags (taken out before Google Benchmark reads the rest):
 //   --numora_csv=FILE   also write every median as CSV (for bench/plot.py)
 //   --numora_pd=FILE    add the Pd-level figures of bench/pd_bench.sh
@@ -28,6 +32,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +45,38 @@ static const int32_t mpfr_bases[] = {16, 62};
 static const char template_conversions[] = {'g', 'e', 'f'};
 static const int32_t template_precisions[] = {6, 17};
 static t_limbtemplate templates[3];
+
+// The templates that the targets compare with std::to_chars of the same
+// layout, in radix 10 on every set: the template, std::to_chars' format and
+// precision, and how the tables name it.
+struct t_layout_bench {
+    const char *format;        // the template as the object receives it
+    const char *label;         // the conversion in the benchmark's name
+    std::chars_format chars;   // std::to_chars' layout
+    const char *chars_label;   // in the tables
+    const char *chars_name;    // in the benchmark's name
+    const char *target;        // the target's line
+    double limit;              // the target: at most this times std::to_chars
+    t_limbtemplate t;          // parsed from format
+    int32_t p;                 // the template's precision, or 6 where it has none
+};
+static t_layout_bench layout_benches[] = {
+    {"%.2f", ".2f", std::chars_format::fixed, "fixed", "to_chars_fixed",
+        "radix 10 \"%.2f\" / std::to_chars fixed, 2", 0.50, {}, 0},
+    {"%e", "e", std::chars_format::scientific, "scientific", "to_chars_scientific",
+        "radix 10 \"%e\" / std::to_chars scientific, 6", 0.50, {}, 0},
+};
+
+// Parses the layout templates and takes their precision as the object
+// stores it (a template without one leaves the object's default, 6).
+static void layout_benches_parse()
+{
+    for (t_layout_bench &b : layout_benches) {
+        limbtemplate_parse(&b.t, b.format);
+        int32_t p = limbtemplate_precision(&b.t);
+        b.p = p < 0 ? 6 : p;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // The measured loops: one conversion per iteration, cycling through a set.
@@ -68,13 +105,13 @@ static void bm_snprintf(benchmark::State &state, const float *in, int32_t p)
     }
 }
 
-static void bm_to_chars(benchmark::State &state, const float *in, int32_t p)
+static void bm_to_chars(benchmark::State &state, const float *in, std::chars_format chars,
+    int32_t p)
 {
     char text[512];
     size_t k = 0;
     for (auto _ : state) {
-        std::to_chars_result r =
-            std::to_chars(text, text + sizeof text, in[k], std::chars_format::general, p);
+        std::to_chars_result r = std::to_chars(text, text + sizeof text, in[k], chars, p);
         *r.ptr = '\0';
         benchmark::DoNotOptimize(text);
         benchmark::ClobberMemory();
@@ -117,7 +154,10 @@ static void bm_mpfr(benchmark::State &state, const float *in, int32_t base, int3
 
 // ---------------------------------------------------------------------------
 // Names: "numora/<set>/p<P>/r<R>", "mpfr/<set>/p<P>/b<B>",
-// "snprintf/<set>/p<P>", "to_chars/<set>/p<P>".
+// "snprintf/<set>/p<P>", "to_chars/<set>/p<P>" (general),
+// "to_chars_fixed/<set>/p2", "to_chars_scientific/<set>/p6",
+// "template/<set>/p<P>/<conversion>/r<R>" (conversion "g", "e", "f" or
+// ".2f", the template "%.2f").
 
 static std::string bench_name(const char *what, int s, int32_t p, const char *tag = nullptr,
     int32_t n = 0)
@@ -129,27 +169,46 @@ static std::string bench_name(const char *what, int s, int32_t p, const char *ta
     return name;
 }
 
-static std::string template_name(char conversion, int32_t p, int32_t r)
+static std::string template_name(int s, const std::string &conversion, int32_t p, int32_t r)
 {
-    return std::string("template/typical/p") + std::to_string(p) + "/" + conversion + "/r" +
-        std::to_string(r);
+    return "template/" + std::string(inputset_name((t_inputset)s)) + "/p" + std::to_string(p) +
+        "/" + conversion + "/r" + std::to_string(r);
 }
 
 static void register_all()
 {
+    std::set<std::string> names;
     for (size_t c = 0; c < 3; c++) {
         char conversion[3] = {'%', template_conversions[c], '\0'};
         limbtemplate_parse(&templates[c], conversion);
         for (int32_t p : template_precisions)
-            for (int32_t r : main_radixes)
-                benchmark::RegisterBenchmark(template_name(template_conversions[c], p, r).c_str(),
-                    bm_template, sets[SET_TYPICAL].data(), &templates[c], r, p);
+            for (int32_t r : main_radixes) {
+                std::string name =
+                    template_name(SET_TYPICAL, std::string(1, template_conversions[c]), p, r);
+                names.insert(name);
+                benchmark::RegisterBenchmark(name.c_str(), bm_template, sets[SET_TYPICAL].data(),
+                    &templates[c], r, p);
+            }
+    }
+    // The templates of the targets, in radix 10 on every set, at the
+    // precision the object would store from the template; "%e" at 6 on
+    // typical floats is already in the table above.
+    for (t_layout_bench &b : layout_benches) {
+        for (int s = 0; s < SET_COUNT; s++) {
+            const float *in = sets[s].data();
+            std::string name = template_name(s, b.label, b.p, 10);
+            if (names.insert(name).second)
+                benchmark::RegisterBenchmark(name.c_str(), bm_template, in, &b.t, 10, b.p);
+            benchmark::RegisterBenchmark(bench_name(b.chars_name, s, b.p).c_str(), bm_to_chars,
+                in, b.chars, b.p);
+        }
     }
     for (int s = 0; s < SET_COUNT; s++) {
         const float *in = sets[s].data();
         for (int32_t p : precisions) {
             benchmark::RegisterBenchmark(bench_name("snprintf", s, p).c_str(), bm_snprintf, in, p);
-            benchmark::RegisterBenchmark(bench_name("to_chars", s, p).c_str(), bm_to_chars, in, p);
+            benchmark::RegisterBenchmark(bench_name("to_chars", s, p).c_str(), bm_to_chars, in,
+                std::chars_format::general, p);
             for (int32_t b : mpfr_bases)
                 benchmark::RegisterBenchmark(bench_name("mpfr", s, p, "b", b).c_str(), bm_mpfr,
                     in, b, p);
@@ -275,8 +334,26 @@ static void print_template_table()
         printf("radix %-4d", r);
         for (int32_t p : template_precisions)
             for (char c : template_conversions)
-                print_cell(ns(template_name(c, p, r)),
+                print_cell(ns(template_name(SET_TYPICAL, std::string(1, c), p, r)),
                     ns(bench_name("numora", SET_TYPICAL, p, "r", r)));
+        printf("\n");
+    }
+
+    printf("\nradix 10 templates against std::to_chars in the same layout: ns per conversion, "
+           "median; beside numora's the ratio to std::to_chars\n%-10s", "set");
+    for (const t_layout_bench &b : layout_benches) {
+        std::string head = "\"" + std::string(b.format) + "\"";
+        std::string ref = std::string(b.chars_label) + ", " + std::to_string(b.p);
+        printf("  %14s  %14s", head.c_str(), ref.c_str());
+    }
+    printf("\n");
+    for (int s = 0; s < SET_COUNT; s++) {
+        printf("%-10s", inputset_name((t_inputset)s));
+        for (const t_layout_bench &b : layout_benches) {
+            double ref = ns(bench_name(b.chars_name, s, b.p));
+            print_cell(ns(template_name(s, b.label, b.p, 10)), ref);
+            print_cell(ref, -1);
+        }
         printf("\n");
     }
 }
@@ -353,12 +430,13 @@ static double ratio(double a, double b)
 
 // The share of the set's floats for which the fast path cannot decide and
 // the exact expansion answers, in the thread's rounding direction.
-static double fallback_rate(int s, int32_t radix, int32_t p)
+// A null template is limbnum_text's layout.
+static double fallback_rate(int s, int32_t radix, int32_t p, const t_limbtemplate *t = nullptr)
 {
     size_t n = 0;
-    char text[LIMBNUM_TEXT_SIZE];
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
     for (float f : sets[s])
-        n += limbnum_template_text_by(text, nullptr, f, radix, p, radix, limbnum_native_style,
+        n += limbnum_template_text_by(text, t, f, radix, p, radix, limbnum_native_style,
             LIMBPATH_FAST) < 0;
     return (double)n / (double)sets[s].size();
 }
@@ -366,17 +444,24 @@ static double fallback_rate(int s, int32_t radix, int32_t p)
 static void print_fallbacks()
 {
     printf("\nfallbacks to the exact expansion, share of each set\n");
-    printf("%-10s %9s %9s %9s %9s %9s %9s %16s\n", "set", "r10 p6", "r10 p17", "r3 p6",
-        "r16 p6", "r63 p6", "r64 p6", "worst radix p6");
+    printf("%-10s %9s %9s %9s %9s %9s %9s", "set", "r10 p6", "r10 p17", "r3 p6", "r16 p6",
+        "r63 p6", "r64 p6");
+    for (const t_layout_bench &b : layout_benches)
+        printf(" %9s", ("r10 " + std::string(b.format)).c_str());
+    printf(" %16s\n", "worst radix p6");
     for (int s = 0; s < SET_COUNT; s++) {
         printf("%-10s", inputset_name((t_inputset)s));
         for (auto [r, p] : {std::pair{10, 6}, {10, 17}, {3, 6}, {16, 6}, {63, 6}, {64, 6}})
             printf(" %8.3f%%", 100 * fallback_rate(s, r, p));
+        for (const t_layout_bench &b : layout_benches)
+            printf(" %8.3f%%", 100 * fallback_rate(s, 10, b.p, &b.t));
         double worst = -1;
         int32_t worst_r = 0;
-        for (int32_t r = 2; r <= 64; r++)
-            if (fallback_rate(s, r, 6) > worst)
-                worst = fallback_rate(s, r, 6), worst_r = r;
+        for (int32_t r = 2; r <= 64; r++) {
+            double rate = fallback_rate(s, r, 6);
+            if (rate > worst)
+                worst = rate, worst_r = r;
+        }
         printf("   %7.3f%% (r%d)\n", 100 * worst, worst_r);
     }
 }
@@ -387,20 +472,27 @@ static void print_targets(const std::vector<t_pdrow> &pd)
         printf("\ntargets (%s floats)\n", inputset_name((t_inputset)s));
         auto num = [s](int32_t r, int32_t p) { return ns(bench_name("numora", s, p, "r", r)); };
         double tc6 = ns(bench_name("to_chars", s, 6));
-        target("radix 10 p6 / std::to_chars p6", ratio(num(10, 6), tc6), 0.5);
-        target("radix 10 p17 / std::to_chars p17",
-            ratio(num(10, 17), ns(bench_name("to_chars", s, 17))), 0.6);
+        // The small integers have the tighter limit.
+        target("radix 10 p6 / std::to_chars general, 6", ratio(num(10, 6), tc6),
+            s == SET_SMALL_INT ? 0.25 : 0.40);
+        target("radix 10 p17 / std::to_chars general, 17",
+            ratio(num(10, 17), ns(bench_name("to_chars", s, 17))), 0.45);
 
         double worst = -1;
         int32_t worst_r = 0;
         for (int32_t r = 2; r <= 64; r++)
             if (ratio(num(r, 6), tc6) > worst)
                 worst = ratio(num(r, 6), tc6), worst_r = r;
-        target("every radix p6 / std::to_chars p6 (the slowest radix)", worst, 0.6,
+        target("every radix p6 / std::to_chars general, 6 (the slowest)", worst, 0.50,
             " (radix " + std::to_string(worst_r) + ")");
 
+        for (const t_layout_bench &b : layout_benches)
+            target(b.target,
+                ratio(ns(template_name(s, b.label, b.p, 10)), ns(bench_name(b.chars_name, s, b.p))),
+                b.limit);
+
         target("radix 16 p6 / mpfr_get_str base 16, 6 digits",
-            ratio(num(16, 6), ns(bench_name("mpfr", s, 6, "b", 16))), 0.5);
+            ratio(num(16, 6), ns(bench_name("mpfr", s, 6, "b", 16))), 0.35);
 
         double m62 = ns(bench_name("mpfr", s, 6, "b", 62));
         worst = -1;
@@ -408,13 +500,6 @@ static void print_targets(const std::vector<t_pdrow> &pd)
             if (ratio(num(r, 6), m62) > worst)
                 worst = ratio(num(r, 6), m62), worst_r = r;
         target("radixes 62..64 p6 / mpfr_get_str base 62, 6 digits", worst, 0.1,
-            " (radix " + std::to_string(worst_r) + ")");
-
-        worst = -1;
-        for (int32_t r : main_radixes)
-            if (ratio(num(r, 17), num(r, 6)) > worst)
-                worst = ratio(num(r, 17), num(r, 6)), worst_r = r;
-        target("p17 / p6 of the same radix (the largest)", worst, 1.5,
             " (radix " + std::to_string(worst_r) + ")");
     }
 
@@ -480,6 +565,7 @@ int main(int argc, char **argv)
 
     for (int s = 0; s < SET_COUNT; s++)
         sets[s] = inputset_make((t_inputset)s);
+    layout_benches_parse();
     register_all();
 
     t_median_reporter reporter;

@@ -4,13 +4,18 @@
 //            numora_icount SET RADIX PRECISION [WITH]
 //
 // SET is typical, all-range or small-int. WITH is numora (the default:
-// limbnum_text in RADIX, exponent radix RADIX), or one of the references at
-// the same precision: snprintf ("%.*g" on the float widened to double),
-// to_chars (std::to_chars, general), or mpfr (mpfr_get_str in base RADIX).
+// limbnum_text in RADIX, exponent radix RADIX), a template starting with
+// "%" such as "%.2f" or "%e" (limbnum_template_text in RADIX at PRECISION,
+// which for a template with a precision of its own should be that one, as
+// the object stores it), or one of the references at the same precision:
+// snprintf ("%.*g" on the float widened to double), to_chars (std::to_chars,
+// general), to_chars:f and to_chars:e (std::to_chars, fixed and scientific),
+// or mpfr (mpfr_get_str in base RADIX).
 // bench/icount.sh runs a list of these and prints instructions per
 // conversion.
 #include "inputs.h"
 #include "convert.h"
+#include "template.h"
 
 #include <mpfr.h>
 
@@ -30,6 +35,17 @@ __attribute__((noinline)) static size_t convert_numora(const std::vector<float> 
     return sum;
 }
 
+__attribute__((noinline)) static size_t convert_template(const std::vector<float> &in,
+    const t_limbtemplate *t, int32_t radix, int32_t precision)
+{
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
+    size_t sum = 0;
+    for (float f : in)
+        sum += (size_t)limbnum_template_text(text, t, f, radix, precision, radix,
+            limbnum_native_style);
+    return sum;
+}
+
 __attribute__((noinline)) static size_t convert_snprintf(const std::vector<float> &in,
     int32_t precision)
 {
@@ -41,13 +57,12 @@ __attribute__((noinline)) static size_t convert_snprintf(const std::vector<float
 }
 
 __attribute__((noinline)) static size_t convert_to_chars(const std::vector<float> &in,
-    int32_t precision)
+    std::chars_format chars, int32_t precision)
 {
     char text[512];
     size_t sum = 0;
     for (float f : in)
-        sum += (size_t)(std::to_chars(text, text + sizeof text, f, std::chars_format::general,
-                            precision).ptr - text);
+        sum += (size_t)(std::to_chars(text, text + sizeof text, f, chars, precision).ptr - text);
     return sum;
 }
 
@@ -70,7 +85,8 @@ __attribute__((noinline)) static size_t convert_mpfr(const std::vector<float> &i
 int main(int argc, char **argv)
 {
     if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: numora_icount SET RADIX PRECISION [numora|snprintf|to_chars|mpfr]\n");
+        fprintf(stderr, "usage: numora_icount SET RADIX PRECISION "
+                        "[numora|%%TEMPLATE|snprintf|to_chars|to_chars:f|to_chars:e|mpfr]\n");
         return 2;
     }
     int set = 0;
@@ -84,12 +100,23 @@ int main(int argc, char **argv)
     const char *with = argc == 5 ? argv[4] : "numora";
     std::vector<float> in = inputset_make((t_inputset)set);
     size_t sum;
+    t_limbtemplate t;
     if (strcmp(with, "numora") == 0)
         sum = convert_numora(in, radix, precision);
-    else if (strcmp(with, "snprintf") == 0)
+    else if (with[0] == '%') {
+        if (!limbtemplate_parse(&t, with)) {
+            fprintf(stderr, "numora_icount: bad template %s\n", with);
+            return 2;
+        }
+        sum = convert_template(in, &t, radix, precision);
+    } else if (strcmp(with, "snprintf") == 0)
         sum = convert_snprintf(in, precision);
     else if (strcmp(with, "to_chars") == 0)
-        sum = convert_to_chars(in, precision);
+        sum = convert_to_chars(in, std::chars_format::general, precision);
+    else if (strcmp(with, "to_chars:f") == 0)
+        sum = convert_to_chars(in, std::chars_format::fixed, precision);
+    else if (strcmp(with, "to_chars:e") == 0)
+        sum = convert_to_chars(in, std::chars_format::scientific, precision);
     else if (strcmp(with, "mpfr") == 0 && radix >= 2 && radix <= 62)
         sum = convert_mpfr(in, radix, precision);
     else {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per conversion (valgrind's callgrind; stable from run to run,
 # unlike times), for a list of settings over the seeded input sets, with
-# the references beside numora:
+# the references beside numora (the templates "%.2f" and "%e" in radix 10
+# beside std::to_chars fixed and scientific among them):
 #
 #   bench/icount.sh [BUILD]     (default build/linux)
 #
@@ -24,8 +25,12 @@ settings=(
   "small-int 10 6" "small-int 16 6"
   "typical 10 6 snprintf" "typical 10 6 to_chars" "typical 16 6 mpfr" "typical 62 6 mpfr"
   "typical 10 17 snprintf" "typical 10 17 to_chars"
+  "typical 10 2 %.2f" "all-range 10 2 %.2f" "small-int 10 2 %.2f"
+  "typical 10 6 %e" "all-range 10 6 %e" "small-int 10 6 %e"
+  "typical 10 2 to_chars:f" "all-range 10 2 to_chars:f" "small-int 10 2 to_chars:f"
+  "typical 10 6 to_chars:e" "all-range 10 6 to_chars:e" "small-int 10 6 to_chars:e"
 )
-printf '%-10s %-9s %5s %9s %14s\n' set with radix precision "instr/conv"
+printf '%-10s %-10s %5s %9s %14s\n' set with radix precision "instr/conv"
 for s in "${settings[@]}"; do
   read -r set radix precision with <<<"$s"
   with=${with:-numora}
@@ -33,7 +38,7 @@ for s in "${settings[@]}"; do
     "$prog" "$set" "$radix" "$precision" "$with" >"$tmp/out" 2>"$tmp/err"
   n=$(sed -n 's/^\([0-9]*\) conversions.*/\1/p' "$tmp/out")
   ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$tmp/err")
-  [ "$with" = numora ] || [ "$with" = mpfr ] || radix=-
+  case $with in numora | mpfr | %*) ;; *) radix=- ;; esac
   awk -v s="$set" -v w="$with" -v r="$radix" -v p="$precision" -v ir="$ir" -v n="$n" \
-    'BEGIN { printf "%-10s %-9s %5s %9s %14.1f\n", s, w, r, p, ir / n }'
+    'BEGIN { printf "%-10s %-10s %5s %9s %14.1f\n", s, w, r, p, ir / n }'
 done

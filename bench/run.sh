@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # make bench: the formatter's benchmark and the Pd-level benchmark, then one
-# table of both with the targets. BUILD (default build/linux) is the build
-# folder of the linux preset; the figures and the plot land in BUILD/bench.
+# table of both with the targets, and the stripped size of every plug-in
+# built beside BUILD (bench/sizes.sh). BUILD (default build/linux) is the
+# build folder of the linux preset; the figures and the plot land in
+# BUILD/bench. Arguments go to numora_bench (--numora_quick for a smoke run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build/linux}
@@ -13,6 +15,7 @@ echo "Pd level: $(pd -version 2>&1 | head -1)"
 bash bench/pd_bench.sh "$build/src" "$out/pd.tsv"
 echo "formatter level (Google Benchmark, medians of 9 repetitions, randomly interleaved)"
 "$out/numora_bench" --numora_pd="$out/pd.tsv" --numora_csv="$out/results.csv" "$@"
+bash bench/sizes.sh "$(dirname "$build")"
 if command -v python3 >/dev/null; then
   python3 bench/plot.py "$out/results.csv" "$out/cost-per-radix.svg"
 fi
