@@ -352,4 +352,45 @@ inline t_rounded round_exact(const t_exact &x, int radix, t_fpdirection fe, bool
     return n;
 }
 
+// f is n + 1/2 or -(n + 1/2) for a whole n >= 0 (|f| - floor|f| is exact).
+inline bool half_integer(float f)
+{
+    float a = std::fabs(f);
+    return a - std::floor(a) == 0.5f;
+}
+
+// An exact tie to nearest, stated on the float's bits instead of on its
+// digits, for the tests to hold the splits' ties against: the cut of f at
+// P significant digits, its leading digit of weight radix^lead, keeps
+// j = P - 1 - lead digits after the radix point, and drops exactly half a
+// unit of the last kept digit when 2 |f| radix^j is an odd integer. With
+// |f| = M 2^E, M odd, and radix = 2^a s, s odd, that is
+// M s^j 2^(E + 1 + a j): odd and whole when E + 1 + a j = 0 and, for a cut
+// left of the point (j < 0), s^-j divides M. An odd radix (a = 0) ties
+// only at the half-integers n + 1/2 (E = -1), at every cut right of the
+// point (1/2 is (radix - 1)/2 repeated forever there) and left of it where
+// the dropped digits of n are all (radix - 1)/2; an even radix ties a
+// half-integer only at the point, where 1/2 is the single digit radix/2.
+inline bool exact_tie_at(float f, int radix, int P, int lead)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    uint32_t field = (bits >> 23) & 0xff, fraction = bits & 0x7fffff;
+    uint32_t M = field ? fraction | 0x800000 : fraction;
+    if (M == 0)
+        return false;
+    int E = (field ? (int)field - 150 : -149) + std::countr_zero(M);
+    M >>= std::countr_zero(M);
+    int a = std::countr_zero((unsigned)radix);
+    uint32_t s = (uint32_t)radix >> a;
+    long j = (long)P - 1 - lead;
+    if (E + 1 + a * j != 0)
+        return false;
+    for (long k = j; k < 0; k++) {
+        if (M % s != 0)
+            return false;
+        M /= s;
+    }
+    return true;
+}
+
 }   // namespace exact_reference

@@ -173,7 +173,7 @@ TEST(RadixParameters, MatchTheirDefinitionsAndClampTheRadix)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.r);
         t_limbnum x;
-        limbnum_expand(&x, 1.0e30f, c.r, 6, limbnum_linux_style);   // b > 0: starts at L - 65
+        limbnum_expand(&x, 1.0e30f, c.r, 6, limbnum_linux_style);   // b > 0: the doubling start
         EXPECT_EQ(x.radix, c.radix);
         EXPECT_EQ(x.per_limb, c.per_limb);
         EXPECT_EQ(x.modulus, c.modulus);
@@ -205,9 +205,15 @@ TEST(HalvingCap, KeepsTheWindowOfTheWorkingPrecision)
 TEST(IndexBounds, EveryExponentAndRadixStaysInsideTheArray)
 {
     // One float per binade, odd significands, at the smallest and largest
-    // precisions: the halving path ends before limbnum_halving_end and
-    // doubling keeps first above L - 70.
+    // precisions: the halving path starts at limb 0 and ends before
+    // limbnum_halving_end; a number doubled or left as it is starts
+    // LIMBNUM_DOUBLING_ROOM limbs below the top of the array, at
+    // limbnum_doubling_start, gains at most limbnum_doubling_steps limbs
+    // below it and none above, and so leaves the top LIMBNUM_DOUBLING_ROOM - 1
+    // limbs free.
     for (int32_t radix = 2; radix <= 64; radix++) {
+        SCOPED_TRACE(radix);
+        ptrdiff_t start = limbnum_doubling_start(radix);
         for (uint32_t field = 0; field < 255; field++) {
             for (int32_t precision : {0, 2147483647}) {
                 float f = bits_float(field << 23 | 0x2aaaab);
@@ -216,11 +222,14 @@ TEST(IndexBounds, EveryExponentAndRadixStaysInsideTheArray)
                 ASSERT_GE(x.first, 0);
                 ASSERT_LT(x.first, x.end);
                 if (x.units == 0) {
-                    ASSERT_LE(x.end, limbnum_halving_end(radix));
+                    ASSERT_LE(x.end, limbnum_halving_end(radix)) << field;
                 } else {
-                    ASSERT_GE(x.first, limbnum_capacity(radix) - 69);
+                    ASSERT_EQ(x.units, start) << field;
+                    ASSERT_GE(x.first, start - limbnum_doubling_steps(radix)) << field;
+                    ASSERT_LE(x.end, limbnum_capacity(radix) - (LIMBNUM_DOUBLING_ROOM - 1))
+                        << field;
                 }
-                ASSERT_LE(x.end, limbnum_capacity(radix) - 64);
+                ASSERT_LE(x.end, limbnum_capacity(radix));
             }
         }
     }

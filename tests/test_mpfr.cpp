@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -119,8 +120,15 @@ int sample_per_field()
     return n > 0 ? n : 1;
 }
 
+// The precisions of every case: 1 to this.
+constexpr int sample_precision_max = 40;
+
+// Half-integers for every radix, ties by construction (built_ties).
+constexpr float sample_halves[] = {0.5f, -0.5f, 1.5f, 2.5f, -2.5f, 3.5f, 4.5f, 7.5f, 12.5f,
+    13.5f, 24.5f, -40.5f, 121.5f, 1000.5f, 4095.5f, 65536.5f, 1048575.5f, 8388607.5f};
+
 // Floats for every radix: the ends of the range, half-integers (ties in
-// every odd radix), and per exponent field random significands and signs.
+// every radix), and per exponent field random significands and signs.
 std::vector<float> common_sample()
 {
     std::vector<float> v;
@@ -128,9 +136,7 @@ std::vector<float> common_sample()
         0x00800000, 0x00800001, 0x7f7fffff, 0xff7fffff, 0x3f800000, 0x3f7fffff, 0x4b7fffff};
     for (uint32_t b : ends)
         v.push_back(std::bit_cast<float>(b));
-    const float halves[] = {0.5f, -0.5f, 1.5f, 2.5f, -2.5f, 3.5f, 4.5f, 7.5f, 12.5f, 13.5f,
-        24.5f, -40.5f, 121.5f, 1000.5f, 4095.5f, 65536.5f, 1048575.5f, 8388607.5f};
-    for (float h : halves)
+    for (float h : sample_halves)
         v.push_back(h);
     uint64_t seed = 0x6e756d6f7261u;
     int per = sample_per_field();
@@ -143,8 +149,19 @@ std::vector<float> common_sample()
     return v;
 }
 
+// In an odd radix, radix^k / 2: k digits (radix - 1)/2 and then 1/2, a tie
+// left of the radix point too; none in an even radix.
+std::vector<float> radix_halves(int radix)
+{
+    std::vector<float> v;
+    if (radix % 2)
+        for (double h = radix / 2.0; h < 1e7; h *= radix)
+            v.push_back((float)h);
+    return v;
+}
+
 // Floats near the powers of the radix (carries through runs of the highest
-// digit), and in an odd radix radix^k / 2, a tie left of the radix point.
+// digit), and radix_halves.
 std::vector<float> radix_sample(int radix)
 {
     std::vector<float> v;
@@ -155,10 +172,36 @@ std::vector<float> radix_sample(int radix)
         v.push_back(std::nextafter(f, 0.0f));
         v.push_back(-std::nextafter(f, INFINITY));
     }
-    if (radix % 2)
-        for (double h = radix / 2.0; h < 1e7; h *= radix)
-            v.push_back((float)h);
+    for (float h : radix_halves(radix))
+        v.push_back(h);
     return v;
+}
+
+// The ties to nearest the sample was built with in a radix, counted from
+// the digits of its half-integers alone: n + 1/2, n of D digits, is an
+// exact tie at P = D in an even radix, where 1/2 is the digit radix/2, and
+// at every P >= D in an odd one, where it is (radix - 1)/2 forever
+// (exact_tie_at). The half-integers are sample_halves and, in an odd
+// radix, those of radix_halves that a float holds (radix^k / 2 above 2^23
+// rounds to a whole number). A floor: other floats of the sample and cuts
+// left of the point tie too.
+long built_ties(int radix)
+{
+    std::vector<float> halves(std::begin(sample_halves), std::end(sample_halves));
+    for (float h : radix_halves(radix))
+        if (half_integer(h))
+            halves.push_back(h);
+    long ties = 0;
+    for (float h : halves) {
+        int D = 0;
+        for (uint32_t n = (uint32_t)std::fabs(h); n > 0; n /= (uint32_t)radix)
+            D++;
+        if (radix % 2)
+            ties += sample_precision_max - (D > 1 ? D : 1) + 1;
+        else
+            ties += D >= 1;
+    }
+    return ties;
 }
 
 struct t_tally {
@@ -168,7 +211,33 @@ struct t_tally {
     long cap = 0;             // differences that the halving cap explains
     long failures = 0;
     long references_differ = 0;   // exact rationals and MPFR apart, ties aside
+    long ties_misread = 0;    // the split's tie and exact_tie_at's apart
+    std::array<long, 65> ties_in{};   // exact ties by radix
 };
+
+// Counts the split's tie of one case, and holds it against exact_tie_at:
+// a tie exactly where the float's bits say, under to-nearest alone.
+void tally_tie(t_tally *t, bool tie, float f, int radix, int P, const t_exact &x,
+    const t_fpdirection_info &dir)
+{
+    t->ties += tie;
+    t->ties_in[radix] += tie;
+    bool bits_tie = dir.direction == FPENV_TO_NEAREST && exact_tie_at(f, radix, P, x.lead);
+    if (tie != bits_tie && ++t->ties_misread <= 10)
+        ADD_FAILURE() << "bits:" << std::hex << std::bit_cast<uint32_t>(f) << std::dec
+                      << " radix " << radix << " precision " << P << " " << dir.name
+                      << ": the split " << (tie ? "ties" : "does not tie")
+                      << ", the bits say " << (bits_tie ? "tie" : "no tie");
+}
+
+// The ties of radixes first..last in steps of step: each case's where its
+// bits put it, and at least the ones the sample was built with.
+void expect_ties(const t_tally &t, int first, int last, int step)
+{
+    EXPECT_EQ(t.ties_misread, 0);
+    for (int radix = first; radix <= last; radix += step)
+        EXPECT_GE(t.ties_in[radix], built_ties(radix)) << "radix " << radix;
+}
 
 // One comparison; prints the first few failures in full.
 void check(t_tally *t, const std::string &want, float f, int radix, int P, int ebase,
@@ -235,7 +304,7 @@ void each_case(int first, int last, int step, F body)
         for (float f : radix_sample(radix))
             sample.push_back(f);
         for (float f : sample)
-            for (int P = 1; P <= 40; P++) {
+            for (int P = 1; P <= sample_precision_max; P++) {
                 t_exact x = exact.split(f, radix, P);
                 for (const t_fpdirection_info &dir : fpenv_directions) {
                     k++;
@@ -247,7 +316,7 @@ void each_case(int first, int last, int step, F body)
 
 // Radixes first..last in steps of 2, against MPFR; exact ties to nearest
 // against the parity rule. Reports the group and expects no failure, no
-// difference between the references and some ties.
+// difference between the references, and the ties of expect_ties.
 t_tally against_mpfr(int first, int last, const char *group)
 {
     t_tally t;
@@ -260,8 +329,8 @@ t_tally against_mpfr(int first, int last, const char *group)
             bool tie = false;
             std::string exact_text = gstyle(round_exact(x, radix, dir.direction, &tie), P,
                 ebase, style);
+            tally_tie(&t, tie, f, radix, P, x, dir);
             if (tie) {
-                t.ties++;
                 t.ties_as_mpfr += exact_text == want;
                 want = exact_text;
             } else if (exact_text != want) {
@@ -273,7 +342,7 @@ t_tally against_mpfr(int first, int last, const char *group)
     EXPECT_EQ(t.references_differ, 0);
     EXPECT_EQ(t.failures, 0);
     EXPECT_EQ(t.cap, 0);
-    EXPECT_GT(t.ties, 0);
+    expect_ties(t, first, last, 2);
     return t;
 }
 
@@ -300,13 +369,13 @@ TEST(CorrectRounding, Radixes63And64MatchExactRationals)
             int ebase, t_limbstyle style) {
             bool tie = false;
             std::string want = gstyle(round_exact(x, radix, dir.direction, &tie), P, ebase, style);
-            t.ties += tie;
+            tally_tie(&t, tie, f, radix, P, x, dir);
             check(&t, want, f, radix, P, ebase, style, dir);
         });
     report("radixes 63 and 64, exact rationals", t, false);
     EXPECT_EQ(t.failures, 0);
     EXPECT_EQ(t.cap, 0);
-    EXPECT_GT(t.ties, 0);
+    expect_ties(t, 63, 64, 1);
 }
 
 }   // namespace

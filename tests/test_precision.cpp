@@ -72,7 +72,8 @@ TEST(HighPrecision, EveryRadixMatchesExactRationalsFrom100To1000Digits)
     std::vector<float> floats = sample();
     int stride = precision_stride();
     t_exact_ref ref;
-    long cases = 0, ties = 0, failures = 0;
+    long cases = 0, ties = 0, failures = 0, ties_misread = 0;
+    long ties_in[65] = {};
     for (int radix = 2; radix <= 64; radix++) {
         for (size_t k = 0; k < floats.size(); k++) {
             float f = floats[k];
@@ -86,6 +87,15 @@ TEST(HighPrecision, EveryRadixMatchesExactRationalsFrom100To1000Digits)
                 std::string got = text_of(f, radix, P, fe);
                 cases++;
                 ties += tie;
+                ties_in[radix] += tie;
+                // The split's tie where the float's bits put one, under
+                // to-nearest alone.
+                bool bits_tie = fe == FPENV_TO_NEAREST && exact_tie_at(f, radix, P, digits.lead);
+                if (tie != bits_tie && ++ties_misread <= 10)
+                    ADD_FAILURE() << "bits:" << std::hex << std::bit_cast<uint32_t>(f) << std::dec
+                                  << " radix " << radix << " precision " << P << ": the split "
+                                  << (tie ? "ties" : "does not tie") << ", the bits say "
+                                  << (bits_tie ? "tie" : "no tie");
                 if (got != want && ++failures <= 10)
                     ADD_FAILURE() << "bits:" << std::hex << std::bit_cast<uint32_t>(f) << std::dec
                                   << " radix " << radix << " precision " << P << " direction "
@@ -96,7 +106,24 @@ TEST(HighPrecision, EveryRadixMatchesExactRationalsFrom100To1000Digits)
     printf("[ high precision ] %ld cases, %ld exact ties to nearest, %ld failures\n", cases, ties,
         failures);
     EXPECT_EQ(failures, 0);
-    EXPECT_GT(ties, 0);
+    EXPECT_EQ(ties_misread, 0);
+    // The ties the sample was built with: in an odd radix a float ties only
+    // at a half-integer n + 1/2, and there at every precision of at least
+    // the D digits of n (1/2 is (radix - 1)/2 forever), which is every
+    // precision here (n < 2^23 has at most 15 digits); so each odd radix
+    // has one tie per case of a half-integer under to-nearest, the
+    // directions taking turns over the precisions of each float.
+    long built = 0;
+    for (size_t k = 0; k < floats.size(); k++)
+        if (half_integer(floats[k]))
+            for (int t = 0; t * stride < 901; t++)
+                built += directions[(k + (size_t)t) % 4] == FPENV_TO_NEAREST;
+    // At the least the sample's own five, 0.5, 2.5, -13.5, 4095.5 and
+    // 8388607.5, each under to-nearest at one in four of its precisions.
+    int per_float = (901 + stride - 1) / stride;
+    EXPECT_GE(built, 5 * (per_float / 4));
+    for (int radix = 3; radix <= 63; radix += 2)
+        EXPECT_EQ(ties_in[radix], built) << "radix " << radix;
 }
 
 // The cases of the report, each with the end of its correct text: the
@@ -158,26 +185,28 @@ TEST(HighPrecision, OddRadixesWriteLargerPrecisionsAsTheLargestOne)
 // The halving keeps need limbs in an odd radix, and falls short of the
 // float's value by less than n * modulus^-(need - 1) of it, n being the
 // number of halving steps: the bound the proof of the guard stands on.
+// Every float drawn has a fraction, so every one is halved into its window:
+// a draw of a whole number (or of zero) takes the lowest significand bit,
+// which makes it one, since its exponent field is below 150.
 TEST(HalvingError, StaysBelowTheBoundTheProofUses)
 {
     mpz_t held, exact, gap, bound, unit;
     mpz_inits(held, exact, gap, bound, unit, NULL);
     uint64_t s = 0x68616c76u;
-    long checked = 0;
     for (int radix = 3; radix <= 63; radix += 2) {
         for (int k = 0; k < 400; k++) {
             s = s * 6364136223846793005u + 1442695040888963407u;
             uint32_t field = (uint32_t)(s >> 33) % 150, fraction = (uint32_t)(s >> 7) & 0x7fffff;
-            if (field == 0 && fraction == 0)
-                continue;
+            int K = field ? 150 - (int)field : 149;
+            uint32_t m = field ? fraction | 0x800000 : fraction;
+            if (m == 0 || (K <= 24 && (m & ((1u << K) - 1)) == 0)) {
+                fraction |= 1;
+                m |= 1;
+            }
             int precision = k % 3 == 0 ? 6 : (int)((s >> 45) % 1030);
             t_limbnum x;
             limbnum_expand(&x, bits_float(field << 23 | fraction), radix, precision,
                 limbnum_linux_style);
-            uint32_t m = field ? fraction | 0x800000 : fraction;
-            int K = field ? 150 - (int)field : 149;
-            if ((m & ((1u << (K < 31 ? K : 31)) - 1)) == 0 && K <= 24)
-                continue;   // an integer: exact, and no window
             ASSERT_EQ(x.end - x.first, limbnum_need(radix, precision)) << radix << " " << field;
             // V = m / 2^K, V' = held / modulus^E.
             ptrdiff_t E = x.end - 1 - x.units;
@@ -202,11 +231,9 @@ TEST(HalvingError, StaysBelowTheBoundTheProofUses)
             mpz_mul_ui(exact, exact, (unsigned long)steps);
             EXPECT_LT(mpz_cmp(gap, exact), 0) << radix << " field " << field << " precision "
                                               << precision;
-            checked++;
         }
     }
     mpz_clears(held, exact, gap, bound, unit, NULL);
-    EXPECT_GT(checked, 10000);
 }
 
 }   // namespace
