@@ -480,8 +480,20 @@ bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirecti
 {
     t_binary x = fast_binary(f);
     t_scaled v;
-    if (!fast_scale(&v, x.sig, x.e, radix, j) || v.q == 0)
-        return false;
+    if (!fast_scale(&v, x.sig, x.e, radix, j) || v.q == 0) {
+        // Far below one unit of the cut: |f| < radix^(lead + 1) with the
+        // leading exponent at most one above its estimate, so
+        // |f| * r^j < r^-2 <= 1/4 when lead + j <= -4. Rounding keeps 0, or
+        // makes one unit in the direction away from zero.
+        const t_fastradix &fr = fast_radixes.of[radix];
+        int64_t log2x = (int64_t)(x.e + 23) * 65536 + (int64_t)((x.sig - 0x800000) >> 7);
+        int32_t lead = (int32_t)((log2x * (int64_t)fr.log_2) >> 48);
+        if ((int64_t)lead + j > -4)
+            return false;
+        bool unit = dir == FPENV_UPWARD ? !x.negative : dir == FPENV_DOWNWARD && x.negative;
+        *d = {unit, 1, unit ? -j : 0, x.negative};
+        return true;
+    }
     int up = fast_decide(v, radix, dir, x.negative);
     if (up < 0 || v.q + (uint64_t)up == 0)
         return false;
