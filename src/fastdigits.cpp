@@ -595,6 +595,11 @@ bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix)
     // kept digits, rem + f / 2^64, against half of scale. Too near to call
     // is left to the exact path.
     uint64_t kept = v.q / scale, rem = v.q - kept * scale;
+    // V below r^t: the interval reaches over a power of the radix, whose
+    // one digit may lie farther from f than a one-digit number below it;
+    // the exact path weighs the two.
+    if (kept == 0)
+        return false;
     int up;
     if (exact) {
         // rem + f / 2^64 against scale / 2, exactly; a tie to the even last

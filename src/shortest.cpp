@@ -127,6 +127,62 @@ uint32_t wide_divide(t_wideint *R, const t_wideint &S)
     return q;
 }
 
+// The one-digit choice of a straddled power: with everything times
+// radix^2, the power radix^(k-1) is radix * S and v is R2 = R * radix^2;
+// the digit d below it is R2 / S rounded to nearest, even on a tie.
+int32_t shortest_straddle(char *out, int32_t *lead, int32_t radix, int32_t k, bool inclusive,
+    t_wideint R, const t_wideint &S, t_wideint Mhigh, t_wideint Mlow)
+{
+    t_wideint *scaled[] = {&R, &Mhigh, &Mlow};
+    for (t_wideint *x : scaled) {
+        wide_mul(x, (uint32_t)radix);
+        wide_mul(x, (uint32_t)radix);
+    }
+    t_wideint rest = R;
+    uint32_t d = wide_divide(&rest, S);
+    t_wideint twice = rest;
+    wide_mul(&twice, 2);
+    int c = wide_compare(twice, S);
+    if (c > 0 || (c == 0 && (d & 1)))
+        d++;
+    auto within = [&](const t_wideint &dist, const t_wideint &reach) {
+        int cmp = wide_compare(dist, reach);
+        return inclusive ? cmp <= 0 : cmp < 0;
+    };
+    // The power's distance above v, and the digit's, above or below.
+    t_wideint power = S;
+    wide_mul(&power, (uint32_t)radix);
+    t_wideint power_dist = power;
+    wide_sub(&power_dist, R);
+    bool digit_ok = false;
+    int nearer = 0;   // < 0: the digit is nearer; > 0: the power
+    if (d > 0 && d < (uint32_t)radix) {
+        t_wideint at = S;
+        wide_mul(&at, d);
+        t_wideint dist;
+        if (wide_compare(at, R) >= 0) {
+            dist = at;
+            wide_sub(&dist, R);
+            digit_ok = within(dist, Mhigh);
+        } else {
+            dist = R;
+            wide_sub(&dist, at);
+            digit_ok = within(dist, Mlow);
+        }
+        nearer = wide_compare(dist, power_dist);
+    }
+    bool power_ok = within(power_dist, Mhigh);
+    if (digit_ok && (!power_ok || nearer < 0 || (nearer == 0 && d % 2 == 0))) {
+        out[0] = dgt[d];
+        *lead = k - 2;
+        return 1;
+    }
+    LIMBNUM_CHECK(power_ok);
+    out[0] = dgt[1];
+    *lead = k - 1;
+    return 1;
+}
+
 } // namespace
 
 int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead)
@@ -178,6 +234,15 @@ int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead
         wide_mul(&Mlow, (uint32_t)radix);
         k--;
     }
+
+    // Where the interval reaches over the power radix^(k-1) from below
+    // (v < radix^(k-1) <= its top), that power is a one-digit text, and so
+    // may be a one-digit number d * radix^(k-2) below it: of those that read
+    // back, the nearer is written, an exact tie to the even digit.
+    t_wideint rv = R;
+    wide_mul(&rv, (uint32_t)radix);
+    if (wide_compare(rv, S) < 0)
+        return shortest_straddle(out, lead, radix, k, inclusive, R, S, Mhigh, Mlow);
 
     // The digits, until the rest lies within reach of either end.
     uint8_t value[LIMBNUM_SHORTEST_DIGITS_MAX];

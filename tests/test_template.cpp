@@ -77,6 +77,8 @@ const t_parsecase good_templates[] = {
     // width and precision above 1000 act as 1000
     {"%99999999999.4000000000e", 0,       1000, 1000, 'e', "",       ""},
     {"%1000.1000f",        0,             1000, 1000, 'f', "",       ""},
+    {"%r",                 0,             0,    -1,   'r', "",       ""},
+    {"x=%-+012r;",         L | PL | Z,    12,   -1,   'r', "x=",     ";"},
 };
 
 TEST(TemplateGrammar, ReadsFlagsWidthPrecisionConversionAndText)
@@ -106,6 +108,7 @@ TEST(TemplateGrammar, RefusesBadTemplatesAndLeavesTheRecordAlone)
         "%lf", "%Lg", "%hf", "%5.2lf",                    // length modifiers
         "%", "abc%", "%5", "%.3", "%-", "%+.",            // a "%" that ends the template
         "%*g", "%.*f", "%5.3.2f", "% g x %",              // not of the grammar
+        "%.3r", "%.r", "%#r", "%5.0r", "%R",               // the shortest takes no precision or "#"
         long_text.c_str(), long_percents.c_str(),
         long_before.c_str(),
     };
@@ -116,6 +119,69 @@ TEST(TemplateGrammar, RefusesBadTemplatesAndLeavesTheRecordAlone)
         EXPECT_FALSE(limbtemplate_parse(&t, s));
         EXPECT_EQ(memcmp(&t, &before, sizeof t), 0);
     }
+}
+
+// The shortest text that reads back: the fewest digits, the nearest of
+// them, laid out as %g at the round-trip precision N (9 in radix 10, 7 in
+// radix 16, 24 in radix 2, 17 in radix 3, 5 in radix 64).
+struct t_shortestcase {
+    const char *tmpl;
+    float value;
+    int32_t radix, ebase;
+    const char *text;
+};
+
+const t_shortestcase shortest_cases[] = {
+    // template   value        radix ebase text
+    {"%r",        0.1f,        10,   10,   "0.1"},
+    {"%r",        0.33333334f, 10,   10,   "0.33333334"},
+    {"%r",        16777216.0f, 10,   10,   "16777216"},       // lead 7 < N: fixed
+    {"%r",        1e9f,        10,   10,   "1e+09"},          // lead 9 = N: exponential
+    {"%r",        100.0f,      10,   10,   "100"},
+    {"%r",        123456792.0f, 10,  10,   "123456790"},      // fewer digits than the float has
+    {"%r",        3.4028235e38f, 10, 10,   "3.4028235e+38"},
+    {"%r",        0x1p-149f,   10,   10,   "1e-45"},
+    {"%r",        1.17549435e-38f, 10, 10, "1.1754944e-38"},
+    {"%r",        0.0001f,     10,   10,   "0.0001"},         // lead -4: fixed
+    {"%r",        0.00001f,    10,   10,   "1e-05"},
+    {"%r",        -2.5f,       10,   10,   "-2.5"},
+    {"%r",        0.1f,        16,   16,   "0.199999a"},
+    {"%r",        0.33333334f, 36,   36,   "0.c"},
+    {"%r",        0.1f,        2,    2,    "0.000110011001100110011001101"},
+    // 0.5 in radix 3 is 0.111...: at 16 digits both 0.1111111111111111 and
+    // 0.1111111111111112 read back, 3^-16 / 2 either side: the even digit.
+    {"%r",        0.5f,        3,    3,    "0.1111111111111112"},
+    {"%r",        1e30f,       64,   10,   "c.FTTxe+16"},
+    // Flags and width as with %g.
+    {"%+r",       0.1f,        10,   10,   "+0.1"},
+    {"% r",       0.1f,        10,   10,   " 0.1"},
+    {"%8r|",      0.1f,        10,   10,   "     0.1|"},
+    {"%-8r|",     0.1f,        10,   10,   "0.1     |"},
+    {"%08r",      -0.1f,       10,   10,   "-00000.1"},
+    {"%r",        INFINITY,    10,   10,   "1.#INF"},
+    {"%+8r",      INFINITY,    10,   10,   " +1.#INF"},
+    {"%r",        0.0f,        10,   10,   "0"},
+};
+
+TEST(TemplateShortest, WritesTheFewestDigitsThatReadBackLaidOutAsG)
+{
+    for (const t_shortestcase &c : shortest_cases) {
+        SCOPED_TRACE(testing::Message() << c.tmpl << " " << c.value << " radix " << c.radix);
+        EXPECT_EQ(text_of(c.tmpl, c.value, c.radix, 6, c.ebase), c.text);
+    }
+}
+
+// The styles as with %g, and no dependence on the rounding direction or the
+// precision setting: the shortest text is the one that reads back under
+// round to nearest.
+TEST(TemplateShortest, KeepsTheStylesAndIgnoresDirectionAndPrecision)
+{
+    EXPECT_EQ(text_of("%r", -0.0f, 10, 6, 10, limbnum_linux_style), "0");
+    EXPECT_EQ(text_of("%r", -0.0f, 10, 6, 10, limbnum_windows_style), "-0");
+    EXPECT_EQ(text_of("%r", 1e9f, 10, 6, 10, limbnum_windows_style), "1e+009");
+    for (int fe : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
+        for (int32_t precision : {-1, 0, 1, 17, 1000})
+            EXPECT_EQ(text_of("%r", 0.1f, 10, precision, 10, limbnum_linux_style, fe), "0.1");
 }
 
 TEST(TemplateGrammar, LiteralTextMayHoldTwoHundredCharacters)
