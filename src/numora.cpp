@@ -1,13 +1,18 @@
 // numora: a Pd object that writes every float it receives as a symbol, in
-// any radix from 2 to 64. Settings are stored as they arrive; the formatter
-// makes them usable at each conversion. The format template is the one
-// setting checked when it arrives: a bad one is refused with an error on
-// Pd's console and changes nothing.
+// any radix from 2 to 64, and reads every symbol it receives back into the
+// nearest float. Settings are stored as they arrive; the formatter makes
+// them usable at each conversion. The format template is the one setting
+// checked when it arrives: a bad one is refused with an error on Pd's
+// console and changes nothing. A symbol that is no number in the radix is
+// answered with an error on the console and sends nothing.
 #include "m_pd.h"
 
 #include "convert.h"
+#include "fpenv.h"
+#include "read.h"
 
 #include <bit>
+#include <cstring>
 
 #if defined(_WIN32)
 #define NUMORA_EXPORT __declspec(dllexport)
@@ -77,6 +82,28 @@ static void numora_float(t_numora *x, t_floatarg f)
     outlet_symbol(x->x_obj.te_outlet, s);
 }
 
+// The longest part of a refused text that the console line shows; a longer
+// one is cut and ends in "...".
+static constexpr size_t NUMORA_SHOWN_TEXT = 60;
+
+// A symbol at the left inlet: its text read in the digit radix, with the
+// exponent in the exponent radix, rounded to the nearest float in the
+// thread's rounding direction, and sent on.
+static void numora_symbol_in(t_numora *x, t_symbol *s)
+{
+    const char *text = s->s_name;
+    size_t len = strlen(text);
+    int32_t r = limbnum_clamp_radix(limbnum_trunc(x->base));
+    float f;
+    if (!limbnum_read(&f, text, len, r, x->ebase, fpenv_direction())) {
+        int shown = (int)(len > NUMORA_SHOWN_TEXT ? NUMORA_SHOWN_TEXT : len);
+        pd_error(x, "numora: '%.*s%s' is not a number in radix %d", shown, text,
+            len > NUMORA_SHOWN_TEXT ? "..." : "", (int)r);
+        return;
+    }
+    outlet_float(x->x_obj.te_outlet, f);
+}
+
 static void numora_precision(t_numora *x, t_floatarg f)
 {
     x->precision = limbnum_trunc(f);
@@ -125,6 +152,7 @@ extern "C" NUMORA_EXPORT void numora_setup(void)
     numora_class = class_new(gensym("numora"), (t_newmethod)numora_new, 0, sizeof(t_numora),
         CLASS_DEFAULT, A_DEFFLOAT, A_NULL);
     class_doaddfloat(numora_class, (t_method)numora_float);
+    class_addsymbol(numora_class, (t_method)numora_symbol_in);
     class_addmethod(numora_class, (t_method)numora_precision, gensym("p"), A_FLOAT, A_NULL);
     class_addmethod(numora_class, (t_method)numora_base, gensym("b"), A_FLOAT, A_NULL);
     class_addmethod(numora_class, (t_method)numora_ebase, gensym("e"), A_FLOAT, A_NULL);

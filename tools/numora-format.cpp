@@ -2,8 +2,11 @@
 //
 //   numora-format [--base X] [--radix X] [--precision X] [--ebase X]
 //                 [--format TEMPLATE] [--style linux|windows]
-//                 [--rounding nearest|upward|downward|towardzero] [VALUE...]
+//                 [--rounding nearest|upward|downward|towardzero] [--read] [VALUE...]
 //
+// With --read each VALUE is a text in the digit radix and exponent radix,
+// read as a symbol at the object's left inlet reads it, and the float is
+// printed as the shortest radix-10 text that reads back (the template %r).
 // The options are the object's settings, applied in the order given:
 // --base is the creation argument and the message "be" (both radixes),
 // --radix is "b" and the right inlet (digits only), --precision is "p",
@@ -16,6 +19,8 @@
 // for a bad option, 3 when standard input could not be read or standard
 // output not written (the message names the error).
 #include "convert.h"
+#include "fpenv.h"
+#include "read.h"
 #include "template.h"
 
 #include <bit>
@@ -29,7 +34,8 @@
 static const char usage[] =
     "usage: numora-format [--base X] [--radix X] [--precision X] [--ebase X]\n"
     "                     [--format TEMPLATE] [--style linux|windows]\n"
-    "                     [--rounding nearest|upward|downward|towardzero] [VALUE...]\n"
+    "                     [--rounding nearest|upward|downward|towardzero] [--read]\n"
+    "                     [VALUE...]\n"
     "\n"
     "--base sets both radixes, as [numora X] and the message \"be\" do; --radix\n"
     "sets the digit radix only (\"b\"), --ebase the exponent radix only (\"e\"),\n"
@@ -40,8 +46,12 @@ static const char usage[] =
     "or bits:XXXXXXXX, an exact float32 bit pattern) as the numora object does,\n"
     "one text per line. Without VALUEs, reads whitespace-separated values from\n"
     "standard input. TEMPLATE is printf-style text around one conversion\n"
-    "%[flags][width][.precision]g, e or f, flags of - + space # 0, with %% for\n"
-    "a percent sign; its precision sets the precision. Defaults: radix 16,\n"
+    "%[flags][width][.precision]g, e or f, or %[flags][width]r (the shortest\n"
+    "text that reads back), flags of - + space # 0, with %% for a percent\n"
+    "sign; its precision sets the precision. With --read, each VALUE is a\n"
+    "text in the digit radix and exponent radix, read into the nearest float\n"
+    "(in the rounding direction) and printed as the shortest radix-10 text\n"
+    "that reads back; a text that is no number is a bad value. Defaults: radix 16,\n"
     "precision 6, ebase 16, format %g, the build's own style, rounding to\n"
     "nearest.\n"
     "\n"
@@ -51,6 +61,7 @@ static const char usage[] =
     "write error.\n";
 
 struct t_settings {
+    bool read = false;   // VALUEs are texts to read back into floats
     float base = 16.0f;
     int32_t precision = 6;
     int32_t ebase = 16;
@@ -140,6 +151,46 @@ static bool parse_value(const char *s, size_t n, float *f)
     return *end == '\0';
 }
 
+static void convert(const t_settings *set, float f, t_out *o);
+
+// A text read as the object's symbol method reads it: in the digit radix
+// and the exponent radix, in the rounding direction.
+static bool read_value(const t_settings *set, const char *s, size_t n, float *f)
+{
+    if (set->direction != FE_TONEAREST)
+        fesetround(set->direction);
+    bool ok = limbnum_read(f, s, n, limbnum_trunc(set->base), set->ebase, fpenv_direction());
+    if (set->direction != FE_TONEAREST)
+        fesetround(FE_TONEAREST);
+    return ok;
+}
+
+// The float read back, as the shortest radix-10 text that reads back.
+static void print_read(const t_settings *set, float f, t_out *o)
+{
+    t_limbtemplate shortest;
+    limbtemplate_parse(&shortest, "%r");
+    char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
+    int32_t len = limbnum_template_text(text, &shortest, f, 10, 6, 10, set->style);
+    out_line(o, text, len);
+}
+
+// One VALUE: converted, or with --read read and printed; false when bad.
+static bool take_value(const t_settings *set, const char *s, size_t n, t_out *o)
+{
+    float f;
+    if (set->read) {
+        if (!read_value(set, s, n, &f))
+            return false;
+        print_read(set, f, o);
+        return true;
+    }
+    if (!parse_value(s, n, &f))
+        return false;
+    convert(set, f, o);
+    return true;
+}
+
 static bool parse_number(const char *s, float *f)
 {
     return strncmp(s, "bits:", 5) != 0 && parse_value(s, strlen(s), f);
@@ -191,10 +242,7 @@ static void reader_finish(t_reader *r, const t_settings *set, t_out *o)
     size_t n = r->token.size();
     r->token.push_back('\0');
     r->count++;
-    float f;
-    if (parse_value(r->token.data(), n, &f)) {
-        convert(set, f, o);
-    } else {
+    if (!take_value(set, r->token.data(), n, o)) {
         out_flush(o);
         r->token.pop_back();
         print_bad_token(r->token, r->token_line, r->count);
@@ -248,6 +296,10 @@ int main(int argc, char **argv)
         if (strcmp(a, "--") == 0) {
             first_value = k + 1;
             break;
+        }
+        if (strcmp(a, "--read") == 0) {
+            set.read = true;
+            continue;
         }
         if (strncmp(a, "--", 2) != 0) {
             first_value = k;
@@ -306,10 +358,7 @@ int main(int argc, char **argv)
         status = convert_stdin(&set, &out, &read_error);
     } else {
         for (int k = first_value; k < argc && out.error == 0; k++) {
-            float f;
-            if (parse_value(argv[k], strlen(argv[k]), &f)) {
-                convert(&set, f, &out);
-            } else {
+            if (!take_value(&set, argv[k], strlen(argv[k]), &out)) {
                 out_flush(&out);
                 fprintf(stderr, "numora-format: bad value '%s' (argument %d)\n", argv[k], k);
                 status = 1;

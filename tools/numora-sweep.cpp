@@ -9,6 +9,7 @@
 //   numora-sweep [--precision P] [--format TEMPLATE] [--direction D] [--stride N] [--threads N]
 //   numora-sweep --against exact [--radix R] [--direction D] [--precision P] [--format T]
 //                [--stride N] [--threads N]
+//   numora-sweep --against read [--radix R] [--stride N] [--threads N]
 //
 // Against the exact path, the text that the fast digits write where they
 // decide must be the exact path's, in the default layout or the --format
@@ -30,6 +31,9 @@
 // Exit status: 0 when every pattern matched, 1 on a mismatch, 2 for a bad
 // option.
 #include "convert.h"
+#include "fpenv.h"
+#include "read.h"
+#include "shortest.h"
 #include "template.h"
 
 #include <algorithm>
@@ -51,6 +55,7 @@ static const char usage[] =
     "                    [--threads N]\n"
     "       numora-sweep --against exact [--radix R] [--direction D] [--precision P]\n"
     "                    [--format TEMPLATE]\n"
+    "       numora-sweep --against read [--radix R]\n"
     "                    [--stride N] [--threads N]\n"
     "\n"
     "Compares numora's radix-10 text of float32 bit patterns 0, N, 2N, ...\n"
@@ -60,13 +65,20 @@ static const char usage[] =
     "by the fast digits in radix R (2..64, default 10) with the exact expansion\n"
     "and rounding, in the default layout or the template. Both compare in the\n"
     "rounding direction D (nearest, upward, downward or towardzero; default\n"
-    "nearest), Linux style. Defaults: precision 6, stride 1, one thread per core.\n";
+    "nearest), Linux style. With --against read, the round trip in radix R:\n"
+    "the %r text reads back as the float and no text of one digit fewer\n"
+    "around it does, and the %g text at the round-trip precision reads back\n"
+    "(Windows style, so that -0 keeps its sign; NaNs skipped).\n"
+    "Defaults: precision 6, stride 1, one thread per core.\n";
 
 static const char *const direction_names[4] = {"nearest", "upward", "downward", "towardzero"};
 static const int direction_modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
 struct t_sweep {
     bool against_exact = false;
+    bool against_read = false;       // the round trip through the reader
+    t_limbtemplate shortest;         // "%r"
+    t_limbtemplate cut[LIMBNUM_SHORTEST_DIGITS_MAX];   // "%.Ke", K = 0..
     int radix = 10;
     int direction = 0;   // index into direction_names
     int precision = 6;
@@ -163,6 +175,85 @@ static void sweep_chunk_exact(t_sweep *s, uint64_t from, uint64_t to)
     s->done += to - from;
 }
 
+// The significant digits of a text: from its first non-zero digit to its
+// last, before the exponent ("e" and a sign; "e" alone is a digit in radix
+// 15 and up).
+static int32_t significant_digits(const char *text, int32_t n)
+{
+    int32_t first = -1, last = -1, count = 0;
+    for (int32_t i = 0; i < n; i++) {
+        char c = text[i];
+        if (c == 'e' && i + 1 < n && (text[i + 1] == '+' || text[i + 1] == '-'))
+            break;
+        if (c == '-' || c == '+' || c == '.')
+            continue;
+        if (c != '0') {
+            if (first < 0)
+                first = count;
+            last = count;
+        }
+        count++;
+    }
+    return first < 0 ? 1 : last - first + 1;
+}
+
+// The round trip in radix R (exponent radix R, Windows style, so that -0
+// keeps its sign): the text of %r reads back as the float, a text of one
+// digit fewer on either side of it does not (the two %e texts of one digit
+// fewer, cut toward zero and rounded away from it), and the %g text at the
+// round-trip precision reads back too. Every pattern but the NaNs, which
+// write as infinities.
+static void sweep_chunk_read(t_sweep *s, uint64_t from, uint64_t to)
+{
+    uint64_t nonfinite = 0, mismatches = 0;
+    int32_t N = limbnum_roundtrip_precision(s->radix);
+    t_limbstyle style = limbnum_windows_style;
+    for (uint64_t k = from; k < to; k++) {
+        uint32_t bits = (uint32_t)(k * s->stride);
+        if ((bits & 0x7fffffffu) > 0x7f800000u) {
+            nonfinite++;
+            continue;
+        }
+        float f = std::bit_cast<float>(bits);
+        char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
+        const char *what = nullptr;
+        int32_t n = limbnum_template_text(text, &s->shortest, f, s->radix, 6, s->radix, style);
+        float back;
+        if (!limbnum_read(&back, text, (size_t)n, s->radix, s->radix, FPENV_TO_NEAREST)
+            || std::bit_cast<uint32_t>(back) != bits)
+            what = "%r does not read back";
+        int32_t digits = significant_digits(text, n);
+        if (!what && (bits & 0x7fffffffu) < 0x7f800000u && digits > 1) {
+            for (t_fpdirection d : {FPENV_TOWARD_ZERO, (bits >> 31) ? FPENV_DOWNWARD : FPENV_UPWARD}) {
+                char fewer[LIMBNUM_TEMPLATE_TEXT_SIZE];
+                fpenv_set_direction(d);
+                int32_t m = limbnum_template_text(fewer, &s->cut[digits - 2], f, s->radix, 6,
+                    s->radix, style);
+                fpenv_set_direction(FPENV_TO_NEAREST);
+                if (limbnum_read(&back, fewer, (size_t)m, s->radix, s->radix, FPENV_TO_NEAREST)
+                    && std::bit_cast<uint32_t>(back) == bits)
+                    what = "a text of one digit fewer reads back";
+            }
+        }
+        if (!what) {
+            n = limbnum_text(text, f, s->radix, N, s->radix, style);
+            if (!limbnum_read(&back, text, (size_t)n, s->radix, s->radix, FPENV_TO_NEAREST)
+                || std::bit_cast<uint32_t>(back) != bits)
+                what = "%g at the round-trip precision does not read back";
+        }
+        if (what) {
+            mismatches++;
+            std::lock_guard<std::mutex> lock(s->out);
+            printf("mismatch: bits:%08" PRIx32 " radix %d: %s (\"%s\")\n", bits, s->radix, what,
+                text);
+            fflush(stdout);
+        }
+    }
+    s->nonfinite += nonfinite;
+    s->mismatches += mismatches;
+    s->done += to - from;
+}
+
 static void sweep_worker(t_sweep *s)
 {
     fesetround(direction_modes[s->direction]);
@@ -171,7 +262,9 @@ static void sweep_worker(t_sweep *s)
         if (from >= s->count)
             return;
         uint64_t to = from + chunk < s->count ? from + chunk : s->count;
-        if (s->against_exact)
+        if (s->against_read)
+            sweep_chunk_read(s, from, to);
+        else if (s->against_exact)
             sweep_chunk_exact(s, from, to);
         else
             sweep_chunk(s, from, to);
@@ -213,6 +306,8 @@ static bool parse_options(t_sweep *s, int argc, char **argv)
             s->radix = (int)v;
         else if (!strcmp(opt, "--against") && arg && !strcmp(arg, "exact"))
             s->against_exact = true;
+        else if (!strcmp(opt, "--against") && arg && !strcmp(arg, "read"))
+            s->against_read = s->against_exact = true;
         else if (!strcmp(opt, "--against") && arg && !strcmp(arg, "printf"))
             s->against_exact = false;
         else if (!strcmp(opt, "--direction") && arg
@@ -243,6 +338,12 @@ int main(int argc, char **argv)
     }
     if (s.format && limbtemplate_precision(&s.layout) >= 0)
         s.precision = limbtemplate_precision(&s.layout);
+    limbtemplate_parse(&s.shortest, "%r");
+    for (int32_t k = 0; k < LIMBNUM_SHORTEST_DIGITS_MAX; k++) {
+        char cut[16];
+        snprintf(cut, sizeof cut, "%%.%de", (int)k);
+        limbtemplate_parse(&s.cut[k], cut);
+    }
     if (s.threads == 0)
         s.threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1;
     s.count = ((uint64_t)1 << 32) / s.stride + (((uint64_t)1 << 32) % s.stride != 0);
@@ -277,6 +378,14 @@ int main(int argc, char **argv)
         w.join();
 
     uint64_t skipped = s.nonfinite, negzero = s.negative_zero;
+    if (s.against_read) {
+        printf("numora-sweep: round trip, radix %d, stride %" PRIu64 ": %" PRIu64
+            " patterns, %" PRIu64 " compared (NaNs skipped: %" PRIu64 "), %" PRIu64
+            " mismatches, %.1f s on %u threads\n",
+            s.radix, s.stride, s.count, s.count - skipped, skipped, s.mismatches.load(),
+            seconds(), s.threads);
+        return s.mismatches ? 1 : 0;
+    }
     if (s.against_exact) {
         uint64_t finite = s.count - skipped;
         printf("numora-sweep: against exact, radix %d, precision %d%s%s, %s, stride %" PRIu64 ": %" PRIu64
