@@ -41,6 +41,21 @@ TEST(FpEnvironment, DirectionReadIsTheOneArithmeticFollows)
     }
 }
 
+// A product of two floats on the unit that the flush-to-zero switch governs:
+// the SSE unit on x86 (MXCSR), the FP unit on ARM. An i686 build does its
+// own float arithmetic on the x87 unit, which MXCSR does not reach (there
+// the switch leaves the formatter's own arithmetic unchanged), so this
+// product is compiled for SSE on its own. Kept whole (noipa): each
+// product is formed where it is called, under the environment of that
+// moment.
+#if defined(__i386__) && !defined(__SSE_MATH__)
+__attribute__((target("sse,fpmath=sse")))
+#endif
+__attribute__((noipa)) float switched_product(float a, float b)
+{
+    return a * b;
+}
+
 TEST(FpEnvironment, FlushToZeroFlushesSubnormalsAndTheScopeRestores)
 {
     // Each product is stored before the next change of the environment.
@@ -49,13 +64,13 @@ TEST(FpEnvironment, FlushToZeroFlushesSubnormalsAndTheScopeRestores)
     {
         t_fpenv_scope saved;
         fpenv_set_flush_to_zero(true);
-        flushed = subnormal * one;
+        flushed = switched_product(subnormal, one);
         EXPECT_NE(fpenv_control(), before);
         fpenv_set_flush_to_zero(false);
-        kept = subnormal * one;
+        kept = switched_product(subnormal, one);
         fpenv_set_flush_to_zero(true);
     }
-    after = subnormal * one;
+    after = switched_product(subnormal, one);
     EXPECT_EQ(flushed, 0.0f);
     EXPECT_EQ(kept, 0x1p-140f);
     EXPECT_EQ(fpenv_control(), before);
