@@ -227,8 +227,10 @@ static void sweep_chunk_read(t_sweep *s, uint64_t from, uint64_t to)
             for (t_fpdirection d : {FPENV_TOWARD_ZERO, (bits >> 31) ? FPENV_DOWNWARD : FPENV_UPWARD}) {
                 char fewer[LIMBNUM_TEMPLATE_TEXT_SIZE];
                 fpenv_set_direction(d);
-                int32_t m = limbnum_template_text(fewer, &s->cut[digits - 2], f, s->radix, 6,
-                    s->radix, style);
+                // The template's own precision is the setting, as the object
+                // stores it.
+                int32_t m = limbnum_template_text(fewer, &s->cut[digits - 2], f, s->radix,
+                    digits - 2, s->radix, style);
                 fpenv_set_direction(FPENV_TO_NEAREST);
                 if (limbnum_read(&back, fewer, (size_t)m, s->radix, s->radix, FPENV_TO_NEAREST)
                     && std::bit_cast<uint32_t>(back) == bits)

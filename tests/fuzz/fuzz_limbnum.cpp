@@ -36,9 +36,12 @@
 //   the precision asks for, the point as "#" and the precision say, the
 //   layout g's leading exponent calls for, and a value within one unit in
 //   the last place of the float, on the side a directed rounding asks for.
+// - for r, a text that reads back as the float under round to nearest, the
+//   exact path's text too.
 // A violation prints the input and the text, and aborts.
 #include "fuzz_input.h"
 #include "fpenv.h"
+#include "read.h"
 #include "convert.h"
 #include "template.h"
 
@@ -461,6 +464,26 @@ void check_template(const t_fuzzinput &in, const t_limbtemplate *t, const char *
             want.insert(0, 1, plus);
         if (want != core)
             fail(in, text, "wrong answer for an infinity or a NaN");
+        return;
+    }
+    if (t->conversion == 'r') {
+        // The shortest text reads back as the float under round to nearest
+        // (a zero's sign as the style writes it), at most the radix's
+        // round-trip precision of digits, and by either path the same.
+        const char *number = core + (plus != 0 && core[0] == plus);
+        float f = std::bit_cast<float>(in.bits), back;
+        int32_t radix = clamp_radix(in.radix);
+        if (!limbnum_read(&back, number, strlen(number), radix, in.ebase, FPENV_TO_NEAREST))
+            fail(in, text, "the shortest text does not read as a number");
+        bool zero = (in.bits & 0x7fffffffu) == 0;
+        uint32_t want_bits = zero && !style_of(in).signed_zero ? 0u : in.bits;
+        if (std::bit_cast<uint32_t>(back) != want_bits)
+            fail(in, text, "the shortest text reads back as another float");
+        char exact[LIMBNUM_TEMPLATE_TEXT_SIZE];
+        limbnum_template_text_by(exact, t, f, in.radix, in.precision, in.ebase, style_of(in),
+            LIMBPATH_EXACT);
+        if (strcmp(exact, text) != 0)
+            fail(in, exact, "the shortest text differs from the exact path's (shown)");
         return;
     }
     if (t->conversion == 'g' && !(t->flags & LIMBTEMPLATE_POINT)) {

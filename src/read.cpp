@@ -1,0 +1,729 @@
+// read: a text to the float nearest its value, by exact comparison.
+//
+// One pass over the text checks it and indexes it: where its significant
+// digits start and end, where the point is, and the power of the radix
+// that places them, so that the text's magnitude is
+//     V = 0.d1 d2 ... dn * radix^lead,    d1 and dn not 0.
+// A lead far outside the floats' range decides at once. Otherwise V is
+// compared exactly with candidate values x = M * 2^k: x's digits are made
+// most significant first, per_limb of them at a time as a limb number
+// holds them, and compared with the text's digits taken the same way, so
+// a comparison reads no further than the first difference. The float
+// patterns in order of value are searched for the last boundary at or
+// below V: the values themselves for a directed rounding, the midpoints
+// between neighbours to nearest. An integer approximation of V names the
+// pattern to try first, and two comparisons usually settle it; a
+// bisection would finish a search that they leave open. The result is
+// built from its bits.
+#include "read.h"
+
+#include "radix.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Digits.
+
+// Not a digit of any radix.
+inline constexpr uint8_t READ_NONE = 0xff;
+
+// The digit value of every char, READ_NONE for the chars of no digit.
+struct t_digitvalues {
+    uint8_t of[256];
+};
+
+// Folded, a capital letter reads as its small letter: the table for a
+// radix of at most 35, in which no capital letter is a digit.
+constexpr t_digitvalues read_values_make(bool folded)
+{
+    t_digitvalues t{};
+    for (int32_t c = 0; c < 256; c++)
+        t.of[c] = READ_NONE;
+    for (int32_t v = 0; v < 64; v++)
+        t.of[(uint8_t)dgt[v]] = (uint8_t)v;
+    if (folded)
+        for (int32_t c = 'A'; c <= 'Z'; c++)
+            t.of[c] = t.of[c - 'A' + 'a'];
+    return t;
+}
+inline constexpr t_digitvalues read_exact_values = read_values_make(false);
+inline constexpr t_digitvalues read_folded_values = read_values_make(true);
+
+constexpr uint8_t read_value(const t_digitvalues &t, char c)
+{
+    return t.of[(uint8_t)c];
+}
+
+// Radix 35 is the last without a capital letter among its digits.
+inline constexpr int32_t READ_FOLDED_MAX = 35;
+static_assert(dgt[READ_FOLDED_MAX] == 'A' && dgt[READ_FOLDED_MAX - 1] == 'z');
+// The sign, the point and the NUL are digits of no radix, so the parts of
+// a text never overlap; "e" is a digit from radix 15 on; the folded "L" is
+// no digit ("l" is not in the alphabet).
+static_assert(read_value(read_exact_values, '+') == READ_NONE
+    && read_value(read_exact_values, '-') == READ_NONE
+    && read_value(read_exact_values, '.') == READ_NONE
+    && read_value(read_exact_values, 0) == READ_NONE);
+static_assert(read_value(read_exact_values, 'e') == 14 && read_value(read_exact_values, 'E') == 38
+    && read_value(read_exact_values, '&') == 63);
+static_assert(read_value(read_folded_values, 'F') == 15 && read_value(read_folded_values, 'E') == 14
+    && read_value(read_folded_values, 'L') == READ_NONE
+    && read_value(read_folded_values, 'z') == 34);
+
+constexpr const t_digitvalues *read_values_of(int32_t radix)
+{
+    return radix <= READ_FOLDED_MAX ? &read_folded_values : &read_exact_values;
+}
+
+// ---------------------------------------------------------------------------
+// The pass over the text.
+
+// Counts saturate at 2^55: the digit counts, exact below it, as no
+// machine numora runs on holds a text of 2^55 chars; and an exponent's
+// magnitude, which past it is far out of range for any such text. The
+// lead, a count less a count plus an exponent, stays within 2^56.
+inline constexpr int64_t READ_COUNT_MAX = (int64_t)1 << 55;
+
+constexpr int64_t read_count(size_t n)
+{
+    return n < (uint64_t)READ_COUNT_MAX ? (int64_t)n : READ_COUNT_MAX;
+}
+
+// The text's magnitude V = 0.d1 d2 ... dn * radix^lead, as the comparisons
+// read it: digits from text[first] to text[last], skipping text[point].
+struct t_readtext {
+    const char *text;
+    const uint8_t *values;   // the mantissa's digit values
+    uint32_t radix;
+    size_t first;            // d1, the first non-zero digit
+    size_t last;             // dn, the last non-zero digit
+    size_t point;            // the point, SIZE_MAX for none
+    int64_t lead;            // |lead| <= 2^56
+    bool minus;
+    bool zero;               // no non-zero digit: first, last and lead unused
+};
+
+// "1.#INF" after an optional sign.
+bool read_infinity(const char *text, size_t len, bool *minus)
+{
+    size_t sign = len > 0 && (text[0] == '-' || text[0] == '+');
+    if (len - sign != 6 || memcmp(text + sign, "1.#INF", 6) != 0)
+        return false;
+    *minus = text[0] == '-';
+    return true;
+}
+
+// Whether text[k] starts the exponent: "e", or "E" in a radix whose
+// capitals fold, and a sign after it.
+inline bool read_marker(const char *text, size_t len, size_t k, uint32_t radix)
+{
+    char c = text[k];
+    if (c != 'e' && (c != 'E' || radix > READ_FOLDED_MAX))
+        return false;
+    return k + 1 < len && (text[k + 1] == '+' || text[k + 1] == '-');
+}
+
+// The mantissa from text[k]: digits and at most one point, up to the end
+// or an exponent marker. Sets the digits' places in v and returns where it
+// stopped; SIZE_MAX for a text that is not a number. The loop keeps its
+// indexes in locals, which stores through v (char data may alias) would
+// not leave in registers.
+size_t read_mantissa(t_readtext *v, size_t len, size_t k, int64_t *places)
+{
+    const char *text = v->text;
+    const uint8_t *values = v->values;
+    uint32_t radix = v->radix;
+    size_t start = k, first = SIZE_MAX, last = 0, point = SIZE_MAX;
+    for (; k < len; k++) {
+        uint32_t d = values[(uint8_t)text[k]];
+        if (read_marker(text, len, k, radix))
+            break;
+        if (d < radix) {
+            if (d != 0) {
+                first = first == SIZE_MAX ? k : first;
+                last = k;
+            }
+        } else if (text[k] == '.' && point == SIZE_MAX) {
+            point = k;
+        } else {
+            return SIZE_MAX;
+        }
+    }
+    size_t digits = k - start - (point != SIZE_MAX);
+    if (digits == 0)
+        return SIZE_MAX;
+    v->zero = first == SIZE_MAX;
+    v->first = first;
+    v->last = last;
+    v->point = point;
+    // "0.05": two places before the 5, 0.5 * radix^-1; "123": 0.123 *
+    // radix^3.
+    size_t before_point = point == SIZE_MAX ? digits : point - start;
+    size_t first_digit = v->zero ? 0 : first - start - (point < first);
+    *places = read_count(before_point) - read_count(first_digit);
+    return k;
+}
+
+// The exponent from text[k], its sign: the sign and one or more digits of
+// ebase to the end, the magnitude saturated at READ_COUNT_MAX. False for a
+// text that is not a number.
+bool read_exponent(const char *text, size_t len, size_t k, uint32_t ebase, int64_t *exponent)
+{
+    const uint8_t *values = read_values_of((int32_t)ebase)->of;
+    bool minus = text[k] == '-';
+    if (++k == len)
+        return false;
+    int64_t mag = 0;
+    for (; k < len; k++) {
+        uint32_t d = values[(uint8_t)text[k]];
+        if (d >= ebase)
+            return false;
+        // Below the cap, mag * ebase + d < 2^61 + 64: no overflow.
+        mag = mag < READ_COUNT_MAX ? mag * (int64_t)ebase + (int64_t)d : READ_COUNT_MAX;
+        mag = mag < READ_COUNT_MAX ? mag : READ_COUNT_MAX;
+    }
+    *exponent = minus ? -mag : mag;
+    return true;
+}
+
+// The whole pass: false for a text that is not a number.
+bool read_index(t_readtext *v, const char *text, size_t len, uint32_t radix, uint32_t ebase)
+{
+    *v = {text, read_values_of((int32_t)radix)->of, radix, 0, 0, SIZE_MAX, 0, false, true};
+    size_t k = 0;
+    if (len > 0 && (text[0] == '-' || text[0] == '+')) {
+        v->minus = text[0] == '-';
+        k = 1;
+    }
+    int64_t places = 0, exponent = 0;
+    k = read_mantissa(v, len, k, &places);
+    if (k == SIZE_MAX)
+        return false;
+    // The marker, and its sign at k + 1.
+    if (k < len && !read_exponent(text, len, k + 1, ebase, &exponent))
+        return false;
+    v->lead = places + exponent;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The candidates and their digits.
+
+// The patterns of the positive floats, 0 to 0x7f7fffff, in the order of
+// their values, and past them READ_TOP, infinity's pattern, read as the
+// value 2^128 (the next float in the last binade's steps).
+inline constexpr uint32_t READ_TOP = 0x7f800000;
+inline constexpr uint32_t READ_LARGEST = READ_TOP - 1;
+
+// A value x = M * 2^k. Every candidate is a pattern's value m * 2^e (m <
+// 2^24, -149 <= e <= 105) or the midpoint (2m + 1) * 2^(e - 1) between it
+// and the next: M < 2^25, -150 <= k <= 105, and x <= 2^128.
+struct t_candidate {
+    uint32_t M;
+    int32_t k;
+};
+
+constexpr t_candidate read_value_of(uint32_t b)
+{
+    uint32_t field = b >> 23, fraction = b & 0x7fffff;
+    if (field == 0)
+        return {fraction, -149};
+    return {fraction | 0x800000, (int32_t)field - 150};
+}
+
+constexpr t_candidate read_midpoint_of(uint32_t b)
+{
+    t_candidate x = read_value_of(b);
+    return {2 * x.M + 1, x.k - 1};
+}
+static_assert(read_value_of(READ_TOP).M == 1u << 23 && read_value_of(READ_TOP).k == 105);
+static_assert(read_midpoint_of(0).M == 1 && read_midpoint_of(0).k == -150);
+
+// 32-bit words of x's integer part (below 2^129) and of its fraction (at
+// most 150 bits after the point).
+inline constexpr int32_t READ_INT_BITS = 129;
+inline constexpr int32_t READ_FRACTION_BITS = 150;
+inline constexpr int32_t READ_WORDS = 5;
+static_assert(32 * READ_WORDS >= READ_INT_BITS && 32 * READ_WORDS >= READ_FRACTION_BITS);
+// M << (k % 32) spans two words from word k / 32, which for k <= 105 is 3.
+static_assert(105 / 32 + 1 < READ_WORDS);
+
+// x's digits are compared a piece at a time: per_limb digits, aligned on
+// the radix point as a limb number's limbs are, each an integer below
+// modulus. The integer part takes at most ceil(129 / shift) limbs, as
+// modulus >= 2^shift.
+constexpr int32_t read_int_limbs_bound()
+{
+    int32_t most = 0;
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        int32_t sh = limbnum_radixes.of[radix].shift;
+        most = (READ_INT_BITS + sh - 1) / sh > most ? (READ_INT_BITS + sh - 1) / sh : most;
+    }
+    return most;
+}
+// shift >= 26 everywhere: five limbs.
+inline constexpr int32_t READ_INT_LIMBS = read_int_limbs_bound();
+static_assert(READ_INT_LIMBS == 5);
+
+// x's pieces: the integer part's limbs, limb[0] the units limb and
+// limb[limbs - 1] the next to read; then the fraction's, made one at a
+// time from frac, the fraction times 2^(32 * words) with its most
+// significant word first. words drops the zero words at its end, and is 0
+// once no piece of the fraction is left to make.
+struct t_xdigits {
+    uint32_t limb[READ_INT_LIMBS];
+    int32_t limbs;
+    uint32_t frac[READ_WORDS];
+    int32_t words;
+};
+
+// The integer in u[0..n), n >= 1 and u[n - 1] not 0, least significant
+// word first (consumed), as limbs: a division by modulus for each limb
+// but the leading one.
+void read_integer_limbs(t_xdigits *x, uint32_t *u, int32_t n, uint32_t modulus)
+{
+    while (n > 1 || u[0] >= modulus) {
+        uint64_t rem = 0;
+        for (int32_t i = n - 1; i >= 0; i--) {
+            uint64_t cur = rem << 32 | u[i];
+            u[i] = (uint32_t)(cur / modulus);
+            rem = cur % modulus;
+        }
+        x->limb[x->limbs++] = (uint32_t)rem;
+        n -= u[n - 1] == 0;
+    }
+    x->limb[x->limbs++] = u[0];
+}
+
+// x's integer part and fraction.
+void read_digits_of(t_xdigits *x, t_candidate c, uint32_t modulus)
+{
+    uint32_t u[READ_WORDS] = {};
+    int32_t n = 0;
+    x->limbs = 0;
+    x->words = 0;
+    if (c.k >= 0) {
+        uint64_t g = (uint64_t)c.M << (c.k % 32);
+        int32_t w = c.k / 32;
+        u[w] = (uint32_t)g;
+        u[w + 1] = (uint32_t)(g >> 32);
+        n = w + 2;
+        while (n > 0 && u[n - 1] == 0)
+            n--;
+    } else {
+        int32_t s = -c.k;
+        uint32_t fraction = c.M;
+        if (s < 32) {
+            u[0] = c.M >> s;
+            n = u[0] != 0;
+            fraction = c.M & ((1u << s) - 1);
+        }
+        // fraction / 2^s as words: shifted up to a whole number of words,
+        // it spans the last two (M < 2^25).
+        int32_t words = (s + 31) / 32;
+        uint64_t g = (uint64_t)fraction << (32 * words - s);
+        memset(x->frac, 0, sizeof x->frac);
+        x->frac[words - 1] = (uint32_t)g;
+        if (words >= 2)
+            x->frac[words - 2] = (uint32_t)(g >> 32);
+        x->words = words;
+        while (x->words > 0 && x->frac[x->words - 1] == 0)
+            x->words--;
+    }
+    if (n > 0)
+        read_integer_limbs(x, u, n, modulus);
+}
+
+// The next piece of the fraction: the fraction times modulus, the part
+// above the point taken off.
+inline uint32_t read_fraction_piece(t_xdigits *x, uint32_t modulus)
+{
+    uint64_t carry = 0;
+    for (int32_t i = x->words - 1; i >= 0; i--) {
+        uint64_t t = (uint64_t)x->frac[i] * modulus + carry;
+        x->frac[i] = (uint32_t)t;
+        carry = t >> 32;
+    }
+    while (x->words > 0 && x->frac[x->words - 1] == 0)
+        x->words--;
+    return (uint32_t)carry;
+}
+
+// The next piece of x, false past its last.
+inline bool read_next_piece(t_xdigits *x, uint32_t modulus, uint32_t *piece)
+{
+    if (x->limbs > 0)
+        *piece = x->limb[--x->limbs];
+    else if (x->words > 0)
+        *piece = read_fraction_piece(x, modulus);
+    else
+        return false;
+    return true;
+}
+
+// Whether any piece of x is left that is not 0.
+bool read_rest_nonzero(const t_xdigits *x)
+{
+    if (x->words > 0)
+        return true;
+    for (int32_t i = 0; i < x->limbs; i++)
+        if (x->limb[i] != 0)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The comparison.
+
+// x's first piece (*piece, not 0) and its digit count (*n) from its
+// leading digit, and x's lead. For x < 1 the fraction's zero pieces go
+// first, and the zeros in front of the first non-zero one. It stops early
+// once x's lead is below the text's, where V > x whatever follows.
+int64_t read_x_lead(t_xdigits *x, const t_readtext *v, const t_radixparams *rp,
+    uint32_t *piece, int32_t *n)
+{
+    if (x->limbs > 0) {
+        *piece = x->limb[--x->limbs];
+        *n = limbnum_digit_count((int32_t)v->radix, *piece);
+        return (int64_t)x->limbs * rp->per_limb + *n;
+    }
+    int64_t lead = 0;
+    while ((*piece = read_fraction_piece(x, rp->modulus)) == 0) {
+        lead -= rp->per_limb;
+        if (lead < v->lead)
+            return lead;
+    }
+    *n = limbnum_digit_count((int32_t)v->radix, *piece);
+    return lead - (rp->per_limb - *n);
+}
+
+// The next n digits of the text from *j as an integer, 0 for the digits
+// past the last non-zero one; *j moves past the digits read and the
+// point. n <= per_limb, so the zeros' power is below modulus. Where
+// neither the point nor the end lies among the n digits, they are read
+// two at a time, the two values multiplied out apart from the chain.
+inline uint32_t read_text_piece(const t_readtext *v, const t_radixparams *rp, size_t *j,
+    int32_t n)
+{
+    uint32_t piece = 0, radix = v->radix;
+    const uint8_t *values = v->values;
+    size_t k = *j, end = k + (size_t)n;
+    if (end <= v->last + 1 && (v->point < k || v->point >= end)) {
+        const char *t = v->text + k;
+        uint32_t square = (uint32_t)rp->power[2];
+        int32_t i = 0;
+        for (; i + 1 < n; i += 2)
+            piece = piece * square + values[(uint8_t)t[i]] * radix + values[(uint8_t)t[i + 1]];
+        if (i < n)
+            piece = piece * radix + values[(uint8_t)t[i]];
+        *j = end + (end == v->point);
+        return piece;
+    }
+    int32_t i = 0;
+    for (; i < n && k <= v->last; i++) {
+        piece = piece * radix + values[(uint8_t)v->text[k]];
+        k += 1 + (k + 1 == v->point);
+    }
+    *j = k;
+    return piece * (uint32_t)rp->power[n - i];
+}
+
+// The sign of V - x: the leads first, then piece by piece, the text's
+// digits taken as x's pieces lie; past the text's last non-zero digit,
+// and past x's last piece, the rest decides.
+int read_compare(const t_readtext *v, t_candidate c)
+{
+    const t_radixparams *rp = &limbnum_radixes.of[v->radix];
+    t_xdigits x;
+    read_digits_of(&x, c, rp->modulus);
+    uint32_t piece;
+    int32_t n;
+    int64_t lead = read_x_lead(&x, v, rp, &piece, &n);
+    if (v->lead != lead)
+        return v->lead > lead ? 1 : -1;
+    size_t j = v->first;
+    for (;;) {
+        if (j > v->last)
+            return piece != 0 || read_rest_nonzero(&x) ? -1 : 0;
+        uint32_t t = read_text_piece(v, rp, &j, n);
+        if (t != piece)
+            return t > piece ? 1 : -1;
+        if (!read_next_piece(&x, rp->modulus, &piece))
+            return j <= v->last ? 1 : 0;
+        n = rp->per_limb;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The approximation that names a pattern to try first.
+
+// a * 2^e with a in [2^63, 2^64).
+struct t_approx {
+    uint64_t m;
+    int32_t e;
+};
+
+// The full 128-bit product of two 64-bit numbers: by the compiler's
+// 128-bit type where the target has one, else from four 32-bit products.
+// Both are exact, so every target gets the same bits.
+constexpr void read_mul128(uint64_t a, uint64_t b, uint64_t *hi, uint64_t *lo)
+{
+#ifdef __SIZEOF_INT128__
+    unsigned __int128 p = (unsigned __int128)a * b;
+    *hi = (uint64_t)(p >> 64);
+    *lo = (uint64_t)p;
+#else
+    uint64_t a0 = (uint32_t)a, a1 = a >> 32, b0 = (uint32_t)b, b1 = b >> 32;
+    uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    uint64_t mid = (p00 >> 32) + (uint32_t)p01 + (uint32_t)p10;
+    *hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+    *lo = mid << 32 | (uint32_t)p00;
+#endif
+}
+
+// The product, its low 64 bits dropped.
+constexpr t_approx read_approx_mul(t_approx a, t_approx b)
+{
+    uint64_t hi = 0, lo = 0;
+    read_mul128(a.m, b.m, &hi, &lo);
+    int32_t e = a.e + b.e + 64;
+    if (hi >> 63 == 0) {
+        hi = hi << 1 | lo >> 63;
+        e--;
+    }
+    return {hi, e};
+}
+
+// floor(2^n / r), known to be below 2^64, by long division.
+constexpr uint64_t read_reciprocal(uint32_t r, int32_t n)
+{
+    uint64_t q = 0, rem = 1;
+    for (int32_t i = 0; i < n; i++) {
+        rem <<= 1;
+        q = q << 1 | (rem >= r);
+        rem -= rem >= r ? r : 0;
+    }
+    return q;
+}
+
+// radix^(2^i) and radix^-(2^i) for i below READ_POWERS, truncated. The
+// approximation's power runs from radix^-213 (lead -149, 64 digits taken)
+// to radix^128 (lead 129, one digit), within the 2^READ_POWERS - 1 that
+// the table composes.
+inline constexpr int32_t READ_POWERS = 8;
+static_assert((1 << READ_POWERS) - 1 >= 149 + 64 && (1 << READ_POWERS) - 1 >= 129);
+
+struct t_powerrow {
+    t_approx up[READ_POWERS];
+    t_approx down[READ_POWERS];
+    uint64_t limit;   // UINT64_MAX / radix - 1: d * radix + digit fits below it
+};
+
+struct t_powertable {
+    t_powerrow of[65];
+};
+
+constexpr t_powertable read_powers_make()
+{
+    t_powertable t{};
+    for (uint32_t r = 2; r <= 64; r++) {
+        int32_t width = (int32_t)std::bit_width(r), ceiling = (int32_t)std::bit_width(r - 1);
+        // r, and 1/r = floor(2^(63 + c) / r) * 2^-(63 + c) with 2^c >= r.
+        t.of[r].up[0] = {(uint64_t)r << (64 - width), width - 64};
+        t.of[r].down[0] = {read_reciprocal(r, 63 + ceiling), -63 - ceiling};
+        t.of[r].limit = UINT64_MAX / r - 1;
+        for (int32_t i = 1; i < READ_POWERS; i++) {
+            t.of[r].up[i] = read_approx_mul(t.of[r].up[i - 1], t.of[r].up[i - 1]);
+            t.of[r].down[i] = read_approx_mul(t.of[r].down[i - 1], t.of[r].down[i - 1]);
+        }
+    }
+    return t;
+}
+inline constexpr t_powertable read_powers = read_powers_make();
+// Powers of two are exact; 10^16 has 54 bits and is exact too.
+static_assert(read_powers.of[2].up[7].m == (uint64_t)1 << 63 && read_powers.of[2].up[7].e == 65);
+static_assert(read_powers.of[2].down[7].m == (uint64_t)1 << 63
+    && read_powers.of[2].down[7].e == -191);
+static_assert(read_powers.of[10].up[4].m == (uint64_t)10000000000000000u << 10
+    && read_powers.of[10].up[4].e == -10);
+static_assert(read_powers.of[3].down[0].m == 0xaaaaaaaaaaaaaaaau
+    && read_powers.of[3].down[0].e == -65);
+
+// The pattern next below an approximation's value, READ_TOP from 2^128.
+uint32_t read_pattern_below(t_approx a)
+{
+    int32_t binade = a.e + 63;
+    if (binade >= 128)
+        return READ_TOP;
+    if (binade >= -126)
+        return (uint32_t)(binade + 127) << 23 | ((uint32_t)(a.m >> 40) & 0x7fffff);
+    // A subnormal, in units of 2^-149: a.m >> -(a.e + 149), the shift at
+    // least 41.
+    int32_t shift = -(a.e + 149);
+    return shift >= 64 ? 0 : (uint32_t)(a.m >> shift);
+}
+
+// V's leading digits, up to the 64 bits they fill, times the power of the
+// radix that places them, then raised by 2^-52 of itself. Truncation alone
+// lowers the product, by less than 2^-53 of V: the digits cut at 58 bits or
+// more; a table entry radix^(+-2^i) within (2^(i + 1) - 1) * 2^-63 of its
+// power after its squarings, at most 510 * 2^-63 for the eight together;
+// nine products of 2^-63 each. Raised, it lies on or above V and within
+// 2^-51 of it, less than a float's step: the pattern below it is V's floor,
+// or the next one where V lies that close below it. The search checks it.
+uint32_t read_hint(const t_readtext *v)
+{
+    const t_powerrow &row = read_powers.of[v->radix];
+    uint64_t d = 0;
+    int32_t used = 0;
+    for (size_t j = v->first; j <= v->last && d <= row.limit; j += 1 + (j + 1 == v->point)) {
+        d = d * v->radix + v->values[(uint8_t)v->text[j]];
+        used++;
+    }
+    int32_t z = std::countl_zero(d);
+    t_approx a = {d << z, -z};
+    int64_t power = v->lead - used;
+    const t_approx *steps = power < 0 ? row.down : row.up;
+    uint64_t mag = power < 0 ? (uint64_t)-power : (uint64_t)power;
+    for (int32_t i = 0; mag != 0; i++, mag >>= 1)
+        if (mag & 1)
+            a = read_approx_mul(a, steps[i]);
+    uint64_t raised = a.m + (a.m >> 52) + 1;
+    a = raised > a.m ? t_approx{raised, a.e} : t_approx{(uint64_t)1 << 63, a.e + 1};
+    return read_pattern_below(a);
+}
+
+// ---------------------------------------------------------------------------
+// The search and the rounding.
+
+// The rounding of the magnitude that a direction and the sign make.
+enum t_readround : uint8_t {
+    READ_NEAREST,
+    READ_TOWARD_ZERO,
+    READ_AWAY,
+};
+
+t_readround read_round_of(t_fpdirection dir, bool minus)
+{
+    switch (dir) {
+    case FPENV_UPWARD: return minus ? READ_TOWARD_ZERO : READ_AWAY;
+    case FPENV_DOWNWARD: return minus ? READ_AWAY : READ_TOWARD_ZERO;
+    case FPENV_TOWARD_ZERO: return READ_TOWARD_ZERO;
+    case FPENV_TO_NEAREST: break;
+    }
+    return READ_NEAREST;
+}
+
+// The boundaries that V is placed between, one for each pattern b, rising
+// with b. Directed, the values: below value(b + 1), V rounds to b or b + 1
+// as the direction says. To nearest, the midpoints: V from the midpoint
+// below b up to the one above rounds to b, so the boundary of b is the
+// midpoint between b - 1 and b (0 for b = 0). Returns the sign of V less
+// boundary b.
+int read_compare_boundary(const t_readtext *v, uint32_t b, t_readround round)
+{
+    if (b == 0)
+        return 1;
+    return read_compare(v, round == READ_NEAREST ? read_midpoint_of(b - 1) : read_value_of(b));
+}
+
+// The largest pattern whose boundary is at most V, and the sign of V less
+// that boundary.
+struct t_floor {
+    uint32_t b;
+    int sign;
+};
+
+// The hint first, then a step at a time toward the answer while the
+// bounds leave a pattern between them, at most three comparisons: the
+// hint is V's floor or the next pattern, and the nearest float is the
+// floor or the next, so two or three comparisons close the bounds. The
+// probe stays within [lo, hi): a step down follows a probe above lo, a
+// step up ends at hi. A bisection between the bounds left ends the search
+// whatever the hint.
+t_floor read_floor(const t_readtext *v, t_readround round)
+{
+    uint32_t lo = 0, hi = READ_TOP + 1;   // boundary(lo) <= V < boundary(hi)
+    int lo_sign = 1;
+    uint32_t probe = read_hint(v);
+    for (int32_t step = 0; step < 3 && hi - lo > 1; step++) {
+        int s = read_compare_boundary(v, probe, round);
+        if (s >= 0) {
+            lo = probe;
+            lo_sign = s;
+            probe++;
+        } else {
+            hi = probe;
+            probe--;
+        }
+    }
+    while (hi - lo > 1) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        int s = read_compare_boundary(v, mid, round);
+        if (s >= 0) {
+            lo = mid;
+            lo_sign = s;
+        } else {
+            hi = mid;
+        }
+    }
+    return {lo, lo_sign};
+}
+
+// The magnitude's pattern. To nearest the floor is the answer, V on its
+// boundary a tie that goes to the even one of b - 1 and b; from the
+// midpoint past the largest float on, that is infinity. Directed, from
+// value(b) <= V < value(b + 1); from 2^128 on, infinity or the largest
+// float toward zero.
+uint32_t read_round(t_floor f, t_readround round)
+{
+    if (round == READ_NEAREST)
+        return f.sign == 0 && (f.b & 1) ? f.b - 1 : f.b;
+    if (f.b == READ_TOP)
+        return round == READ_TOWARD_ZERO ? READ_LARGEST : READ_TOP;
+    return round == READ_AWAY && f.sign != 0 ? f.b + 1 : f.b;
+}
+
+// The lead outside the range that needs the comparisons. V >= radix^(lead
+// - 1) >= 2^129 above it; V < radix^lead <= 2^-150, below half the
+// smallest float, under it.
+inline constexpr int64_t READ_LEAD_OVER = 130;
+inline constexpr int64_t READ_LEAD_UNDER = -150;
+
+uint32_t read_far(const t_readtext *v, t_readround round)
+{
+    if (v->lead >= READ_LEAD_OVER)
+        return round == READ_TOWARD_ZERO ? READ_LARGEST : READ_TOP;
+    return round == READ_AWAY ? 1 : 0;
+}
+
+} // namespace
+
+bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
+    t_fpdirection dir)
+{
+    uint32_t radix = (uint32_t)limbnum_clamp_radix(r);
+    uint32_t eradix = (uint32_t)limbnum_clamp_radix(ebase);
+    bool minus = false;
+    uint32_t bits;
+    if (read_infinity(text, len, &minus)) {
+        bits = READ_TOP;
+    } else {
+        t_readtext v;
+        if (!read_index(&v, text, len, radix, eradix))
+            return false;
+        minus = v.minus;
+        t_readround round = read_round_of(dir, minus);
+        if (v.zero)
+            bits = 0;
+        else if (v.lead >= READ_LEAD_OVER || v.lead <= READ_LEAD_UNDER)
+            bits = read_far(&v, round);
+        else
+            bits = read_round(read_floor(&v, round), round);
+    }
+    *out = std::bit_cast<float>(bits | (uint32_t)minus << 31);
+    return true;
+}

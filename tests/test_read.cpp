@@ -1,0 +1,393 @@
+// The reader: worked texts through every part of the grammar and the texts
+// that are no number; the saturations at both ends of the range; ties and
+// texts a hair either side of them after hundreds of digits; the four
+// directions; texts of a megabyte; all under flush-to-zero and the x87
+// unit at 53 bits too. And the round trip: the writer's text at the
+// round-trip precision reads back as the float it was written from, in
+// every radix, both styles.
+#include "cases.h"
+#include "convert.h"
+#include "fpenv.h"
+#include "radix.h"
+#include "read.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr t_fpdirection N = FPENV_TO_NEAREST;
+constexpr t_fpdirection U = FPENV_UPWARD;
+constexpr t_fpdirection D = FPENV_DOWNWARD;
+constexpr t_fpdirection Z = FPENV_TOWARD_ZERO;
+
+constexpr float infinity = bits_float(0x7f800000);
+constexpr float subnormal_2 = bits_float(0x00000002);
+
+struct t_readcase {
+    std::string_view text;
+    int32_t radix;
+    int32_t ebase;
+    t_fpdirection dir;
+    float value;
+};
+
+// Numbers, each with the float it reads as.
+constexpr t_readcase number_cases[] = {
+    // text                         radix ebase dir value
+    {"ff.8",                          16, 16, N, 255.5f},
+    {"FF",                            16, 16, N, 255.0f},
+    {"Ff.8",                          16, 16, N, 255.5f},
+    {"0.1",                            3,  3, N, 0x1.555556p-2f},
+    {"1.1e+110",                       2,  2, N, 96.0f},
+    {"1e+39",                         10, 10, N, infinity},
+    {"1E+5",                          10, 10, N, 1e5f},
+    {"1e-1",                          10, 10, N, 0.1f},
+    {"123456789",                     10, 10, N, 123456792.0f},
+    {"1.23456789e+08",                10, 10, N, 123456792.0f},
+    {".5",                            10, 10, N, 0.5f},
+    {"5.",                            10, 10, N, 5.0f},
+    {"+5",                            10, 10, N, 5.0f},
+    {"-5",                            10, 10, N, -5.0f},
+    {"000123.000",                    10, 10, N, 123.0f},
+    {"0.000123e+6",                   10, 10, N, 123.0f},
+    // zeros, with their signs, whatever the exponent
+    {"0",                             10, 10, N, 0.0f},
+    {"-0",                            10, 10, N, -0.0f},
+    {"+0.000e+5",                     10, 10, N, 0.0f},
+    {"-0.0e-99999",                   10, 10, U, -0.0f},
+    {"-000",                          16, 16, D, -0.0f},
+    // the infinities in any radix
+    {"1.#INF",                        10, 10, N, infinity},
+    {"-1.#INF",                       10, 10, Z, -infinity},
+    {"+1.#INF",                       64, 64, N, infinity},
+    // "e" as a digit from radix 15 on, as the marker before a sign
+    {"e",                             15, 15, N, 14.0f},
+    {"1e",                            16, 16, N, 30.0f},
+    {"1e5",                           16, 16, N, 485.0f},
+    {"1e+5",                          16, 16, N, 1048576.0f},
+    {"1E+5",                          16, 16, N, 1048576.0f},
+    {"1E",                            16, 16, N, 30.0f},
+    {"ee+1",                          16, 10, N, 224.0f},
+    {"eee+1",                         16, 10, N, 3808.0f},
+    {"1e+A",                          10, 16, N, 1e10f},
+    {"1e+a",                          10, 16, N, 1e10f},
+    // capitals are digits from radix 36 on, in the mantissa and in the
+    // exponent alike; below they fold
+    {"A",                             36, 36, N, 35.0f},
+    {"a",                             36, 36, N, 10.0f},
+    {"A",                             35, 35, N, 10.0f},
+    {"1e+5",                          36, 36, N, 60466176.0f},
+    {"1e+A",                          10, 64, N, 1e35f},
+    {"1e+A",                          64, 16, N, 0x1p60f},
+    {"&&",                            64, 64, N, 4095.0f},
+    {"1.#",                           64, 64, N, 1.9375f},
+    // radixes and exponent radixes clamped to 2..64
+    {"11",                             1, 10, N, 3.0f},
+    {"11",                           100, 10, N, 65.0f},
+    {"1e+11",                         10,  0, N, 1000.0f},
+    {"1e+11",                         10, -7, N, 1000.0f},
+    // the smallest subnormal, and 2^-149 in radix 2 with its exponent in
+    // radix 2
+    {"1.401298464324817e-45",         10, 10, N, smallest_subnormal},
+    {"1e-10010101",                    2,  2, N, smallest_subnormal},
+    // the four directions, both signs
+    {"0.1",                           10, 10, N, 0x1.99999ap-4f},
+    {"0.1",                           10, 10, U, 0x1.99999ap-4f},
+    {"0.1",                           10, 10, D, 0x1.999998p-4f},
+    {"0.1",                           10, 10, Z, 0x1.999998p-4f},
+    {"-0.1",                          10, 10, N, -0x1.99999ap-4f},
+    {"-0.1",                          10, 10, U, -0x1.999998p-4f},
+    {"-0.1",                          10, 10, D, -0x1.99999ap-4f},
+    {"-0.1",                          10, 10, Z, -0x1.999998p-4f},
+    {"ff.8",                          16, 16, U, 255.5f},
+    {"-ff.8",                         16, 16, D, -255.5f},
+    {"0.1",                            3,  3, D, 0x1.555554p-2f},
+    {"-0.1",                           3,  3, D, -0x1.555556p-2f},
+    // overflow: FLT_MAX exactly, the midpoint to 2^128 and one below it,
+    // 2^128, and an exponent past any range
+    {"340282346638528859811704183484516925440", 10, 10, U, largest_float},
+    {"340282356779733661637539395458142568447", 10, 10, N, largest_float},
+    {"340282356779733661637539395458142568448", 10, 10, N, infinity},
+    {"340282356779733661637539395458142568448", 10, 10, Z, largest_float},
+    {"340282356779733661637539395458142568447", 10, 10, U, infinity},
+    {"340282366920938463463374607431768211456", 10, 10, N, infinity},
+    {"-340282366920938463463374607431768211456", 10, 10, U, -largest_float},
+    {"ffffff8e+19",                   16, 16, N, infinity},
+    {"ffffff7ffe+17",                 16, 16, N, largest_float},
+    {"1e+99999999999999999999999999", 10, 10, N, infinity},
+    {"1e+99999999999999999999999999", 10, 10, U, infinity},
+    {"1e+99999999999999999999999999", 10, 10, D, largest_float},
+    {"1e+99999999999999999999999999", 10, 10, Z, largest_float},
+    {"-1e+99999999999999999999999999", 10, 10, N, -infinity},
+    {"-1e+99999999999999999999999999", 10, 10, U, -largest_float},
+    {"-1e+99999999999999999999999999", 10, 10, D, -infinity},
+    {"-1e+99999999999999999999999999", 10, 10, Z, -largest_float},
+    // underflow: 2^-150 is a tie to 0, anything above it reads as 2^-149;
+    // subnormal ties go to the even pattern, the last one to 2^-126
+    {"1e-10010110",                    2,  2, N, 0.0f},
+    {"1e-10010110",                    2,  2, U, smallest_subnormal},
+    {"1.00000000000000000001e-10010110", 2, 2, N, smallest_subnormal},
+    {"0.11e-10010101",                 2,  2, N, smallest_subnormal},
+    {"11e-10010110",                   2,  2, N, subnormal_2},
+    {"101e-10010110",                  2,  2, N, subnormal_2},
+    {"11111111111111111111111.1e-10010101", 2, 2, N, 0x1p-126f},
+    {"-1e-10010110",                   2,  2, D, -smallest_subnormal},
+    {"-1e-10010110",                   2,  2, N, -0.0f},
+    {"7.0064923216240853546186479164495806564013097093825788587853"
+     "4141944895541342930300743319094181060791015625e-46", 10, 10, N, 0.0f},
+    {"7.0064923216240853546186479164495806564013097093825788587853"
+     "4141944895541342930300743319094181060791015626e-46", 10, 10, N, smallest_subnormal},
+    {"1e-99999999999999999999999999", 10, 10, N, 0.0f},
+    {"1e-99999999999999999999999999", 10, 10, U, smallest_subnormal},
+    {"1e-99999999999999999999999999", 10, 10, D, 0.0f},
+    {"1e-99999999999999999999999999", 10, 10, Z, 0.0f},
+    {"-1e-99999999999999999999999999", 10, 10, N, -0.0f},
+    {"-1e-99999999999999999999999999", 10, 10, U, -0.0f},
+    {"-1e-99999999999999999999999999", 10, 10, D, -smallest_subnormal},
+    {"-1e-99999999999999999999999999", 10, 10, Z, -0.0f},
+    // ties between normal floats: 1 + 2^-24 to the even 1, 1 + 3 * 2^-24
+    // to the even 1 + 2^-22
+    {"1.000000059604644775390625",    10, 10, N, 1.0f},
+    {"1.000000059604644775390625",    10, 10, U, 0x1.000002p0f},
+    {"1.000000178813934326171875",    10, 10, N, 0x1.000004p0f},
+    {"1.000000178813934326171875",    10, 10, Z, 0x1.000002p0f},
+    {"1.000001",                      16, 16, N, 1.0f},
+    {"1.000003",                      16, 16, N, 0x1.000004p0f},
+    {"-1.000001",                     16, 16, D, -0x1.000002p0f},
+};
+
+// Texts that are no number in the radix.
+struct t_badcase {
+    std::string_view text;
+    int32_t radix;
+    int32_t ebase;
+};
+
+constexpr t_badcase bad_cases[] = {
+    {""sv, 10, 10}, {"xyz"sv, 16, 16}, {"1.2.3"sv, 10, 10}, {"1e+"sv, 10, 10},
+    {"1e5"sv, 10, 10}, {"-"sv, 10, 10}, {"+"sv, 10, 10}, {"."sv, 10, 10}, {"-."sv, 10, 10},
+    {"2"sv, 2, 2}, {"a"sv, 10, 10}, {" 1"sv, 10, 10}, {"1 "sv, 10, 10}, {"1\0"sv, 10, 10},
+    {"\0"sv, 10, 10}, {"1\0" "5"sv, 10, 10}, {"L"sv, 22, 22}, {"l"sv, 64, 64},
+    {"1e+5"sv, 10, 2}, {"1e+2"sv, 10, 2}, {"e+5"sv, 16, 16}, {"1e-"sv, 16, 16},
+    {"1E+5"sv, 36, 36}, {"1e+A"sv, 10, 10}, {"--1"sv, 10, 10}, {"+-1"sv, 10, 10},
+    {"1e++5"sv, 10, 10}, {"1e+5 "sv, 10, 10}, {"1 e+5"sv, 10, 10}, {"1e+5e+5"sv, 10, 10},
+    {"1e+5.0"sv, 10, 10}, {".e+5"sv, 10, 10}, {"1.#IN"sv, 10, 10}, {"1.#INFx"sv, 10, 10},
+    {"--1.#INF"sv, 10, 10}, {"inf"sv, 10, 10}, {"nan"sv, 10, 10}, {"0x10"sv, 16, 16},
+    {"1,5"sv, 10, 10}, {"1e+10000000000000000000000000x"sv, 10, 10},
+};
+
+// Long texts: head, then count copies of fill, then tail.
+struct t_longcase {
+    const char *head;
+    char fill;
+    int32_t count;
+    const char *tail;
+    int32_t radix;
+    t_fpdirection dir;
+    float value;
+};
+
+constexpr int32_t megabyte = 1 << 20;
+
+constexpr t_longcase long_cases[] = {
+    // ties and one digit past them, at the last of hundreds of digits
+    {"1.000000059604644775390625", '0', 300, "1", 10, N, 0x1.000002p0f},
+    {"1.000000059604644775390625", '0', 300, "", 10, N, 1.0f},
+    {"1.000000059604644775390624", '9', 300, "", 10, N, 1.0f},
+    {"1.000000059604644775390624", '9', 300, "", 10, U, 0x1.000002p0f},
+    {"1.000000178813934326171874", '9', 300, "", 10, N, 0x1.000002p0f},
+    {"1.000000178813934326171875", '0', 300, "", 10, N, 0x1.000004p0f},
+    {"-1.000000178813934326171874", '9', 300, "9", 10, Z, -0x1.000002p0f},
+    {"1.000001", '0', 500, "1", 16, N, 0x1.000002p0f},
+    {"1.000000", 'f', 500, "", 16, N, 1.0f},
+    {"0.", '0', 500, "1e+500", 16, U, 0x1p-4f},
+    // a megabyte of digits
+    {"0.", '3', megabyte, "", 10, N, 0x1.555556p-2f},
+    {"0.", '3', megabyte, "", 10, U, 0x1.555556p-2f},
+    {"0.", '3', megabyte, "", 10, D, 0x1.555554p-2f},
+    {"1", '0', megabyte, "e-1048576", 10, D, 1.0f},
+    {"1", '0', megabyte, "1e-1048577", 10, U, 0x1.000002p0f},
+    {"1", '0', megabyte, "1e-1048577", 10, N, 1.0f},
+    {"0.", '0', megabyte, "1e+1048576", 10, N, 0.1f},
+    {"1", '0', megabyte, "", 10, N, infinity},
+    {"0.", '0', megabyte, "1", 2, U, smallest_subnormal},
+    {"0.", '0', megabyte, "1", 2, N, 0.0f},
+    // exponents of a thousand digits saturate; leading zeros in one do not
+    {"1e+", '9', 1000, "", 10, N, infinity},
+    {"1e-", '9', 1000, "", 10, N, 0.0f},
+    {"1e+", '0', 1000, "5", 10, N, 1e5f},
+    {"1e-", '0', 1000, "1", 10, N, 0.1f},
+};
+
+std::string long_text(const t_longcase &c)
+{
+    return c.head + std::string((size_t)c.count, c.fill) + c.tail;
+}
+
+// The environment a read runs in: flush-to-zero on or off, and the x87
+// precision control (x86 only) at a 64-bit or a 53-bit significand.
+struct t_environment {
+    bool flush_to_zero;
+    int x87_precision;
+};
+
+std::string name_of(const t_environment &e)
+{
+    return std::string(e.flush_to_zero ? "FtzDaz" : "Ieee")
+        + (e.x87_precision == fpenv_x87_double ? "X87Double" : "X87Extended");
+}
+
+void PrintTo(const t_environment &e, std::ostream *os)
+{
+    *os << name_of(e);
+}
+
+class Read : public ::testing::TestWithParam<t_environment> {
+protected:
+    t_fpenv_scope saved;
+    void SetUp() override
+    {
+        if (GetParam().x87_precision != fpenv_x87_extended) {
+#if FPENV_X87
+            fpenv_set_x87_precision(GetParam().x87_precision);
+#else
+            GTEST_SKIP() << "no x87 unit: its precision control does not apply";
+#endif
+        }
+        fpenv_set_flush_to_zero(GetParam().flush_to_zero);
+    }
+};
+
+uint32_t bits_of(float f)
+{
+    return std::bit_cast<uint32_t>(f);
+}
+
+// The float read, as bits, or a marker pattern (a NaN the reader never
+// makes) when the text reads as no number.
+constexpr uint32_t no_number = 0x7fc0dead;
+
+uint32_t read_bits(std::string_view text, int32_t radix, int32_t ebase, t_fpdirection dir)
+{
+    float out = bits_float(no_number);
+    bool ok = limbnum_read(&out, text.data(), text.size(), radix, ebase, dir);
+    uint32_t b = bits_of(out);
+    EXPECT_EQ(ok, b != no_number) << "the result and the answer disagree";
+    return ok ? b : no_number;
+}
+
+TEST_P(Read, NumbersReadAsTheirNearestFloat)
+{
+    for (const t_readcase &c : number_cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" radix " << c.radix << " ebase "
+                                        << c.ebase << " " << fpenv_directions[c.dir].name);
+        EXPECT_EQ(read_bits(c.text, c.radix, c.ebase, c.dir), bits_of(c.value))
+            << "want " << c.value;
+    }
+}
+
+TEST_P(Read, NoNumberLeavesTheResultUntouched)
+{
+    for (const t_badcase &c : bad_cases) {
+        SCOPED_TRACE(testing::Message() << "text of " << c.text.size() << " chars \"" << c.text
+                                        << "\" radix " << c.radix << " ebase " << c.ebase);
+        float out = 42.0f;
+        EXPECT_FALSE(limbnum_read(&out, c.text.data(), c.text.size(), c.radix, c.ebase, N));
+        EXPECT_EQ(bits_of(out), bits_of(42.0f));
+    }
+}
+
+TEST_P(Read, LongTextsReadToTheirLastDigit)
+{
+    for (const t_longcase &c : long_cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.head << "\", " << c.count << " \"" << c.fill
+                                        << "\", \"" << c.tail << "\" radix " << c.radix << " "
+                                        << fpenv_directions[c.dir].name);
+        EXPECT_EQ(read_bits(long_text(c), c.radix, 10, c.dir), bits_of(c.value))
+            << "want " << c.value;
+    }
+}
+
+// The length bounds the text: each prefix of one text is read, and a NUL
+// or a space within the length makes it no number.
+TEST_P(Read, LengthBoundsTheText)
+{
+    const char text[] = "12.5e+1 ";
+    const float want[] = {0, 1.0f, 12.0f, 12.0f, 12.5f, 0, 0, 125.0f, 0, 0};
+    static_assert(std::size(want) == sizeof text + 1);
+    for (size_t len = 0; len <= sizeof text; len++) {
+        SCOPED_TRACE(testing::Message() << "length " << len);
+        EXPECT_EQ(read_bits(std::string_view(text, len), 10, 10, N),
+            want[len] != 0 ? bits_of(want[len]) : no_number);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, Read,
+    ::testing::Values(t_environment{false, fpenv_x87_extended},
+        t_environment{true, fpenv_x87_extended}, t_environment{false, fpenv_x87_double},
+        t_environment{true, fpenv_x87_double}),
+    [](const auto &p) { return name_of(p.param); });
+
+uint64_t splitmix(uint64_t *s)
+{
+    uint64_t z = (*s += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+// Random floats per exponent field, with the ends of the range.
+constexpr int32_t roundtrip_per_field = 4;
+
+std::vector<uint32_t> roundtrip_sample()
+{
+    std::vector<uint32_t> v = {0x00000000, 0x80000000, 0x00000001, 0x80000001, 0x007fffff,
+        0x00800000, 0x00800001, 0x7f7fffff, 0xff7fffff, 0x3f800000, 0x3f7fffff, 0x4b7fffff,
+        0x7f800000, 0xff800000};
+    uint64_t seed = 0x72656164u;
+    for (uint32_t field = 0; field < 255; field++)
+        for (int32_t k = 0; k < roundtrip_per_field; k++) {
+            uint64_t r = splitmix(&seed);
+            v.push_back((uint32_t)(r >> 63) << 31 | field << 23 | (uint32_t)(r & 0x7fffff));
+        }
+    return v;
+}
+
+// The float that a text written at the round-trip precision must read
+// back as: itself, but +0 for a -0 that the style writes as "0".
+uint32_t roundtrip_expected(uint32_t b, t_limbstyle style)
+{
+    return b == 0x80000000 && !style.signed_zero ? 0 : b;
+}
+
+TEST(ReadRoundTrip, WritersTextReadsBackInEveryRadix)
+{
+    std::vector<uint32_t> sample = roundtrip_sample();
+    const t_limbstyle styles[] = {limbnum_linux_style, limbnum_windows_style};
+    long failures = 0;
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        int32_t P = limbnum_roundtrip_precision(radix);
+        for (int32_t ebase : {radix, 10})
+            for (const t_limbstyle &style : styles)
+                for (uint32_t b : sample) {
+                    char text[LIMBNUM_TEXT_SIZE];
+                    int32_t len = limbnum_text(text, bits_float(b), radix, P, ebase, style);
+                    uint32_t got = read_bits(std::string_view(text, (size_t)len), radix, ebase, N);
+                    if (got != roundtrip_expected(b, style) && ++failures <= 10)
+                        ADD_FAILURE() << "\"" << text << "\" radix " << radix << " ebase " << ebase
+                                      << " from bits " << std::hex << b << " reads as " << got;
+                }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+} // namespace
