@@ -10,7 +10,9 @@
 // the object stores it), or one of the references at the same precision:
 // snprintf ("%.*g" on the float widened to double), to_chars (std::to_chars,
 // general), to_chars:f and to_chars:e (std::to_chars, fixed and scientific),
-// or mpfr (mpfr_get_str in base RADIX).
+// or mpfr (mpfr_get_str in base RADIX), or read: limbnum_read of each
+// float's text at PRECISION in RADIX (exponent radix RADIX), made outside
+// the counted loop.
 // bench/icount.sh runs a list of these and prints instructions per
 // conversion.
 #include "inputs.h"
@@ -23,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 // Each loop is its own function, so that callgrind can count it alone.
 __attribute__((noinline)) static size_t convert_numora(const std::vector<float> &in,
@@ -82,11 +86,23 @@ __attribute__((noinline)) static size_t convert_mpfr(const std::vector<float> &i
     return sum;
 }
 
+// The texts are made first; only their reading is counted.
+__attribute__((noinline)) static size_t convert_read(const std::vector<std::string> &texts,
+    int32_t radix)
+{
+    size_t sum = 0;
+    for (const std::string &t : texts) {
+        float f;
+        sum += limbnum_read(&f, t.data(), t.size(), radix, radix, FPENV_TO_NEAREST);
+    }
+    return sum;
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 4 && argc != 5) {
         fprintf(stderr, "usage: numora_icount SET RADIX PRECISION "
-                        "[numora|%%TEMPLATE|snprintf|to_chars|to_chars:f|to_chars:e|mpfr]\n");
+                        "[numora|%%TEMPLATE|read|snprintf|to_chars|to_chars:f|to_chars:e|mpfr]\n");
         return 2;
     }
     int set = 0;
@@ -103,6 +119,15 @@ int main(int argc, char **argv)
     t_limbtemplate t;
     if (strcmp(with, "numora") == 0)
         sum = convert_numora(in, radix, precision);
+    else if (strcmp(with, "read") == 0) {
+        std::vector<std::string> texts;
+        for (float f : in) {
+            char text[LIMBNUM_TEXT_SIZE];
+            texts.emplace_back(text, (size_t)limbnum_text(text, f, radix, precision, radix,
+                limbnum_native_style));
+        }
+        sum = convert_read(texts, radix);
+    }
     else if (with[0] == '%') {
         if (!limbtemplate_parse(&t, with)) {
             fprintf(stderr, "numora_icount: bad template %s\n", with);

@@ -29,6 +29,9 @@ settings=(
   "typical 10 6 %e" "all-range 10 6 %e" "small-int 10 6 %e"
   "typical 10 2 to_chars:f" "all-range 10 2 to_chars:f" "small-int 10 2 to_chars:f"
   "typical 10 6 to_chars:e" "all-range 10 6 to_chars:e" "small-int 10 6 to_chars:e"
+  "typical 10 6 %r" "all-range 10 6 %r" "small-int 10 6 %r" "typical 3 6 %r" "typical 16 6 %r"
+  "typical 63 6 %r" "typical 10 6 read" "typical 10 9 read" "typical 16 6 read"
+  "typical 3 17 read"
 )
 printf '%-10s %-10s %5s %9s %14s\n' set with radix precision "instr/conv"
 for s in "${settings[@]}"; do
@@ -38,7 +41,7 @@ for s in "${settings[@]}"; do
     "$prog" "$set" "$radix" "$precision" "$with" >"$tmp/out" 2>"$tmp/err"
   n=$(sed -n 's/^\([0-9]*\) conversions.*/\1/p' "$tmp/out")
   ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$tmp/err")
-  case $with in numora | mpfr | %*) ;; *) radix=- ;; esac
+  case $with in numora | mpfr | read | %*) ;; *) radix=- ;; esac
   awk -v s="$set" -v w="$with" -v r="$radix" -v p="$precision" -v ir="$ir" -v n="$n" \
     'BEGIN { printf "%-10s %-10s %5s %9s %14.1f\n", s, w, r, p, ir / n }'
 done

@@ -5,7 +5,8 @@
 // laying out whichever digits came back.
 //
 // These are the formatter's entry points for the Pd object, the tools and
-// other programs. Nothing here allocates or keeps state; a conversion's
+// other programs, with the reader's (read.h), which turns the texts back
+// into floats. Nothing here allocates or keeps state; a conversion's
 // storage is on the stack, and the exact path's limb number is taken only
 // when the fast digits fall back.
 #pragma once
@@ -13,6 +14,7 @@
 #include "bounds.h"
 #include "limbnum.h"
 #include "radix.h"
+#include "read.h"
 #include "template.h"
 
 #include <cstdint>

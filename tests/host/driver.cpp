@@ -1,7 +1,7 @@
 // The stand-in host's driver: loads the numora plug-in the way Pd does
 // (dlopen on Linux, LoadLibrary on Windows), calls numora_setup by name,
-// and plays the host's part while it checks every call the plug-in makes
-// and every symbol it sends.
+// and plays the host's part while it checks every call the plug-in makes,
+// every symbol it sends and every float it reads.
 //
 //   numora_host_driver PLUGIN
 //
@@ -164,11 +164,13 @@ const char *kind_name(host_kind k)
     case HOST_GENSYM: return "gensym";
     case HOST_CLASS_NEW: return "class_new";
     case HOST_CLASS_DOADDFLOAT: return "class_doaddfloat";
+    case HOST_CLASS_ADDSYMBOL: return "class_addsymbol";
     case HOST_CLASS_ADDMETHOD: return "class_addmethod";
     case HOST_PD_NEW: return "pd_new";
     case HOST_OUTLET_NEW: return "outlet_new";
     case HOST_FLOATINLET_NEW: return "floatinlet_new";
     case HOST_OUTLET_SYMBOL: return "outlet_symbol";
+    case HOST_OUTLET_FLOAT: return "outlet_float";
     case HOST_PD_ERROR: return "pd_error";
     case HOST_ARGUMENT_ERROR: return "the host's argument error";
     }
@@ -183,6 +185,10 @@ std::string calls_made()
         s += kind_name(call(i).kind);
         if (call(i).symbol)
             s += format("(%s)", call(i).symbol->s_name);
+        if (call(i).kind == HOST_OUTLET_FLOAT)
+            s += format("(%s)", describe(call(i).value).c_str());
+        if (call(i).kind == HOST_PD_ERROR || call(i).kind == HOST_ARGUMENT_ERROR)
+            s += format("(\"%s\")", call(i).text);
     }
     return s + ">";
 }
@@ -292,7 +298,7 @@ bool check_registration(void (*setup)(void))
     check(host_class_count() == 1, format("one class registered, %d", host_class_count()));
     for (size_t i = 0; i < host_call_count(); i++)
         check(call(i).kind != HOST_PD_NEW && call(i).kind != HOST_OUTLET_SYMBOL
-                && call(i).kind != HOST_PD_ERROR,
+                && call(i).kind != HOST_OUTLET_FLOAT && call(i).kind != HOST_PD_ERROR,
             format("setup creates, sends and reports nothing: %s", calls_made().c_str()));
 
     host_class_info info;
@@ -306,6 +312,21 @@ bool check_registration(void (*setup)(void))
         format("creation argument types (A_DEFFLOAT), got %s",
             type_names(info.nargs, info.args).c_str()));
     check(info.floatmethod != nullptr, "a float method for the left inlet");
+    check(info.symbolmethod != nullptr, "a symbol method for the left inlet");
+    check(info.symbolmethod != info.floatmethod,
+        "the symbol method is not the float method");
+
+    // Each of the two registered once, on this class.
+    int floats = 0, symbols = 0;
+    for (size_t i = 0; i < host_call_count(); i++) {
+        const host_call &c = call(i);
+        floats += c.kind == HOST_CLASS_DOADDFLOAT;
+        symbols += c.kind == HOST_CLASS_ADDSYMBOL;
+        if (c.kind == HOST_CLASS_DOADDFLOAT || c.kind == HOST_CLASS_ADDSYMBOL)
+            check(c.cls == numora, format("%s on the class numora", kind_name(c.kind)));
+    }
+    check(floats == 1 && symbols == 1,
+        format("class_doaddfloat once and class_addsymbol once: %s", calls_made().c_str()));
 
     // Each message registered once, with its types, and no other.
     check(info.nmethods == (int)std::size(message_types),
@@ -317,6 +338,8 @@ bool check_registration(void (*setup)(void))
             if (std::strcmp(m.selector->s_name, want.selector) != 0)
                 continue;
             found++;
+            check(m.fn != info.symbolmethod,
+                format("\"%s\" is not the symbol method", want.selector));
             check(m.fn != nullptr && m.nargs == want.nargs
                     && std::equal(m.args, m.args + m.nargs, want.args),
                 format("\"%s\" takes %s, registered with %s", want.selector,
@@ -962,6 +985,337 @@ void check_format_deep()
 }
 
 // ---------------------------------------------------------------------------
+// Reading: a symbol at the left inlet is read in the digit radix (trunc of
+// the base, clamped to 2..64), with the exponent in the exponent radix. A
+// number sends exactly one float on the object's outlet and nothing else; a
+// text that is none sends nothing and makes exactly one console line from
+// the object, showing at most 60 characters of the text.
+
+struct t_read {
+    bool sent;           // one outlet_float on the object's outlet, at depth 1, no other call
+    bool refused;        // one pd_error from the object, no other call
+    float value;
+    std::string console;
+    std::string calls;
+};
+
+t_read send_symbol(t_object *x, const char *text)
+{
+    host_log_clear();
+    t_read r = {false, false, 0.0f, {}, {}};
+    int delivered = host_symbol_message(x, text);
+    r.calls = calls_made();
+    if (!delivered || host_call_count() != 1)
+        return r;
+    const host_call &c = call(0);
+    if (c.kind == HOST_OUTLET_FLOAT) {
+        r.sent = c.outlet == x->te_outlet && c.object == x && c.depth == 1;
+        r.value = c.value;
+    } else if (c.kind == HOST_PD_ERROR) {
+        r.refused = c.object == x;
+        r.console = c.text;
+    }
+    return r;
+}
+
+void expect_read(t_object *x, const char *text, float want, const std::string &what)
+{
+    t_read r = send_symbol(x, text);
+    check(r.sent && bits_of(r.value) == bits_of(want),
+        format("%s: '%s' sends %s and nothing else %s", what.c_str(), text,
+            describe(want).c_str(), r.calls.c_str()));
+}
+
+void expect_refusal(t_object *x, const char *text, const char *console, const std::string &what)
+{
+    t_read r = send_symbol(x, text);
+    if (check(r.refused, format("%s: '%s' sends nothing and makes one error from the object %s",
+            what.c_str(), text, r.calls.c_str())))
+        check_text(r.console, console, format("%s: the console line for '%s'", what.c_str(), text));
+}
+
+enum t_readstep { READ, REFUSE, SETTING, WRITE };
+
+struct t_readcase {
+    t_readstep step;
+    const char *text;      // READ, REFUSE: the symbol; SETTING: the selector, null for the
+                           // right inlet; WRITE: the float's text, Linux style
+    float value;           // READ: the float sent, by its bits; SETTING: the value; WRITE: the float
+    const char *console;   // REFUSE: the console line
+};
+
+// Texts that are no number in radix 16 for their last character, each made
+// of the hexadecimal digits in turn: 60 characters are shown whole, 61 and
+// 100 are cut to their first 60 and "...".
+std::string hex_run(size_t n)
+{
+    std::string s;
+    for (size_t k = 0; k < n; k++)
+        s += "0123456789abcdef"[k % 16];
+    return s;
+}
+const std::string bad_60 = hex_run(59) + "g";
+const std::string bad_61 = hex_run(60) + "g";
+const std::string bad_100 = hex_run(99) + "g";
+const std::string shown_60 = "numora: '" + bad_60 + "' is not a number in radix 16";
+const std::string shown_cut = "numora: '" + hex_run(60) + "...' is not a number in radix 16";
+
+constexpr float inf_plus = bits_float(0x7f800000);
+constexpr float inf_minus = bits_float(0xff800000);
+
+// One after another on [numora]: digit radix 16, exponent radix 16.
+const t_readcase read_cases[] = {
+    {READ, "ff.8", 255.5f, nullptr},
+    {READ, "FF", 255.0f, nullptr},
+    {READ, "-a.8", -10.5f, nullptr},
+    // 10.5 * 16^1
+    {READ, "a.8e+1", 168.0f, nullptr},
+    // e is a digit here; only "e+" or "e-" starts an exponent: 0x1e5
+    {READ, "1e5", 485.0f, nullptr},
+    // The smallest subnormal, 8 * 16^-38, as each platform style writes it.
+    {READ, "8e-26", smallest_subnormal, nullptr},
+    {READ, "8e-026", smallest_subnormal, nullptr},
+    {READ, "1.#INF", inf_plus, nullptr},
+    {READ, "-1.#INF", inf_minus, nullptr},
+    {READ, "0", 0.0f, nullptr},
+    {READ, "-0", -0.0f, nullptr},
+    {REFUSE, "xyz", 0, "numora: 'xyz' is not a number in radix 16"},
+    {REFUSE, "1.2.3", 0, "numora: '1.2.3' is not a number in radix 16"},
+    {REFUSE, "", 0, "numora: '' is not a number in radix 16"},
+    {REFUSE, "1e+", 0, "numora: '1e+' is not a number in radix 16"},
+    // The text is shown, never taken for a format.
+    {REFUSE, "50%s", 0, "numora: '50%s' is not a number in radix 16"},
+    {REFUSE, bad_60.c_str(), 0, shown_60.c_str()},
+    {REFUSE, bad_61.c_str(), 0, shown_cut.c_str()},
+    {REFUSE, bad_100.c_str(), 0, shown_cut.c_str()},
+    // Settings still send nothing, and a float still sends one symbol:
+    // 255.5 at precision 3 is ff.8.
+    {SETTING, "p", 3.0f, nullptr},
+    {WRITE, "ff.8", 255.5f, nullptr},
+    {SETTING, "be", 10.0f, nullptr},
+    {READ, "1E+5", 100000.0f, nullptr},
+    {READ, "0.1", 0.1f, nullptr},
+    // The exponent needs its sign.
+    {REFUSE, "1e5", 0, "numora: '1e5' is not a number in radix 10"},
+    {REFUSE, "ff", 0, "numora: 'ff' is not a number in radix 10"},
+    {WRITE, "0.1", 0.1f, nullptr},
+    {SETTING, "be", 2.0f, nullptr},
+    // 1.5 * 2^6, 6 = 110 in radix 2
+    {READ, "1.1e+110", 96.0f, nullptr},
+    {REFUSE, "2", 0, "numora: '2' is not a number in radix 2"},
+    // A digit radix of 100 reads in radix 64, where the case tells digits
+    // apart: g is 16, G is 40.
+    {SETTING, "b", 100.0f, nullptr},
+    {READ, "g", 16.0f, nullptr},
+    {READ, "G", 40.0f, nullptr},
+    {REFUSE, "1.2.3", 0, "numora: '1.2.3' is not a number in radix 64"},
+    // The right inlet sets the digit radix: 1.99 reads in radix 2.
+    {SETTING, nullptr, 1.99f, nullptr},
+    {REFUSE, "2", 0, "numora: '2' is not a number in radix 2"},
+    {READ, "-1.1", -1.5f, nullptr},
+    // 10.9 reads in radix 10, the exponent still in radix 2: 12.5 * 10^3,
+    // 3 = 11 in radix 2. The writer's text of 12500 reads back.
+    {SETTING, "b", 10.9f, nullptr},
+    {READ, "12.5e+11", 12500.0f, nullptr},
+    {WRITE, "1.25e+100", 12500.0f, nullptr},
+    {READ, "1.25e+100", 12500.0f, nullptr},
+};
+
+// The reader decides by exact comparison, not by floating-point arithmetic:
+// flush-to-zero and the x87 precision change no result, the subnormal's
+// included.
+void run_reading(const t_env &e)
+{
+    t_env_scope scope(e);
+    t_object *x = create(0);
+    std::string settings = format("%s, [numora]", e.name);
+    for (const t_readcase &c : read_cases) {
+        switch (c.step) {
+        case READ:
+            expect_read(x, c.text, c.value, settings);
+            break;
+        case REFUSE:
+            expect_refusal(x, c.text, c.console, settings);
+            break;
+        case SETTING:
+            set(x, c.text, c.value);
+            settings += format(", %s %g", c.text ? c.text : "right inlet", (double)c.value);
+            break;
+        case WRITE:
+            check_text(send_float(x, c.value), styled(c.text),
+                format("%s: the float %s", settings.c_str(), describe(c.value).c_str()));
+            break;
+        }
+    }
+    scope.check_unchanged();
+}
+
+void check_reading()
+{
+    group = "reading";
+    for (const t_env &e : environments)
+        if (applies(e))
+            run_reading(e);
+}
+
+// The thread's rounding direction decides a text between two floats; one
+// that names a float exactly reads as that float in every direction.
+struct t_readdirectioncase {
+    const char *text;    // radix 10
+    uint32_t bits[4];    // by t_fpdirection: nearest, upward, downward, toward zero
+};
+
+constexpr t_readdirectioncase read_direction_cases[] = {
+    // 0.1 lies between 0x3dcccccc and 0x3dcccccd, nearer the second.
+    {"0.1", {0x3dcccccd, 0x3dcccccd, 0x3dcccccc, 0x3dcccccc}},
+    {"-0.1", {0xbdcccccd, 0xbdcccccc, 0xbdcccccd, 0xbdcccccc}},
+    // 2^24 + 1, halfway between 2^24 and 2^24 + 2: a tie, to even.
+    {"16777217", {0x4b800000, 0x4b800001, 0x4b800000, 0x4b800000}},
+    {"-16777217", {0xcb800000, 0xcb800000, 0xcb800001, 0xcb800000}},
+    {"0.5", {0x3f000000, 0x3f000000, 0x3f000000, 0x3f000000}},
+    {"-1e+3", {0xc47a0000, 0xc47a0000, 0xc47a0000, 0xc47a0000}},
+    // Past the largest float: infinity or the largest float.
+    {"1e+39", {0x7f800000, 0x7f800000, 0x7f7fffff, 0x7f7fffff}},
+    {"-1e+39", {0xff800000, 0xff7fffff, 0xff800000, 0xff7fffff}},
+    // Below half the smallest subnormal (2^-150, about 7.0e-46): a zero of
+    // the text's sign, or the smallest subnormal.
+    {"1e-46", {0x00000000, 0x00000001, 0x00000000, 0x00000000}},
+    {"-1e-46", {0x80000000, 0x80000000, 0x80000001, 0x80000000}},
+};
+
+void check_reading_directions()
+{
+    group = "reading in the rounding directions";
+    t_object *x = create(10);
+    for (const t_fpdirection_info &d : fpenv_directions) {
+        if (!check(fpenv_set_direction(d.direction), format("fesetround %s", d.name)))
+            continue;
+        t_env_scope scope(environments[0]);
+        for (const t_readdirectioncase &c : read_direction_cases)
+            expect_read(x, c.text, bits_float(c.bits[d.direction]), d.name);
+        scope.check_unchanged();
+        check(fegetround() == d.fe && fpenv_direction() == d.direction,
+            format("direction %s left as set", d.name));
+    }
+    fpenv_set_direction(FPENV_TO_NEAREST);
+}
+
+// Re-entry through reading: from inside outlet_float the objects
+// downstream send symbols, a setting and a float back to the same object
+// before the outer symbol method has returned. The float written at depth 3
+// comes back at depth 4 as a symbol and is read again, so the depth counts
+// both kinds of outlet call.
+struct t_readreentry {
+    t_object *x;
+    bool inner_ok;
+    uintptr_t frame[3];
+};
+
+void reread_float(t_outlet *, t_float f, int depth, void *context)
+{
+    t_readreentry *r = static_cast<t_readreentry *>(context);
+    if (depth < 3)
+        r->frame[depth] = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    size_t before = host_call_count();
+    int ok = 1;
+    if (depth == 1) {
+        ok &= host_symbol_message(r->x, "-a.8");
+    } else if (depth == 2) {
+        ok &= host_message(r->x, "be", 10.0f);
+        ok &= host_call_count() == before;
+        ok &= host_symbol_message(r->x, "1e5");
+        ok &= host_call_count() == before + 1 && call(before).kind == HOST_PD_ERROR;
+        ok &= host_symbol_message(r->x, "1E+5");
+    } else if (depth == 3) {
+        ok &= host_float(r->x, f);
+    }
+    r->inner_ok &= ok != 0;
+}
+
+void reread_symbol(t_outlet *, t_symbol *s, int depth, void *context)
+{
+    t_readreentry *r = static_cast<t_readreentry *>(context);
+    if (depth == 4)
+        r->inner_ok &= host_symbol_message(r->x, s->s_name) != 0;
+}
+
+struct t_expectedcall {
+    host_kind kind;
+    int depth;          // outlet calls
+    float value;        // outlet_float
+    const char *text;   // gensym, outlet_symbol: the symbol; pd_error: the console line
+};
+
+void check_reading_reentry()
+{
+    group = "reading re-entry";
+    t_object *x = create(0);
+    t_readreentry r = {x, true, {}};
+    host_log_clear();
+    host_set_float_hook(reread_float, &r);
+    host_set_send_hook(reread_symbol, &r);
+    int delivered = host_symbol_message(x, "ff");
+    host_set_float_hook(nullptr, nullptr);
+    host_set_send_hook(nullptr, nullptr);
+    check(delivered && r.inner_ok,
+        "the nested symbols and the float are taken, the setting sends nothing, the bad text"
+        " makes one error");
+
+    const t_expectedcall want[] = {
+        {HOST_OUTLET_FLOAT, 1, 255.0f, nullptr},
+        {HOST_OUTLET_FLOAT, 2, -10.5f, nullptr},
+        {HOST_PD_ERROR, 0, 0, "numora: '1e5' is not a number in radix 10"},
+        {HOST_OUTLET_FLOAT, 3, 100000.0f, nullptr},
+        {HOST_GENSYM, 0, 0, "100000"},
+        {HOST_OUTLET_SYMBOL, 4, 0, "100000"},
+        {HOST_OUTLET_FLOAT, 5, 100000.0f, nullptr},
+    };
+    bool same = host_call_count() == std::size(want);
+    for (size_t k = 0; same && k < std::size(want); k++) {
+        const host_call &c = call(k);
+        const t_expectedcall &w = want[k];
+        same = c.kind == w.kind;
+        if (same && (w.kind == HOST_OUTLET_FLOAT || w.kind == HOST_OUTLET_SYMBOL))
+            same = c.depth == w.depth && c.outlet == x->te_outlet;
+        if (same && w.kind == HOST_OUTLET_FLOAT)
+            same = bits_of(c.value) == bits_of(w.value);
+        if (same && (w.kind == HOST_GENSYM || w.kind == HOST_OUTLET_SYMBOL))
+            same = std::strcmp(c.symbol->s_name, w.text) == 0;
+        if (same && w.kind == HOST_PD_ERROR)
+            same = c.object == x && std::strcmp(c.text, w.text) == 0;
+    }
+    check(same, format("255, -10.5, the refusal of 1e5, 100000 and its symbol read back, nested"
+        " in order: %s", calls_made().c_str()));
+
+    // The nested setting stays; the next symbol is outermost again.
+    expect_refusal(x, "ff", "numora: 'ff' is not a number in radix 10", "afterwards");
+    expect_read(x, "255.5", 255.5f, "afterwards");
+
+    // The reader's work is done before the float is sent: a level of
+    // feedback nests only small frames.
+    long level = (long)(r.frame[1] - r.frame[2]);
+    check(level > 0 && level < (long)LIMBNUM_TEXT_SIZE,
+        format("a nesting level takes %ld bytes of stack, less than a text (%zu)", level,
+            LIMBNUM_TEXT_SIZE));
+    printf("note: one level of feedback through reading takes %ld bytes of stack\n", level);
+}
+
+// The host's own part: a class without a symbol method answers a symbol
+// with the host's error, as Pd's default symbol method does.
+void check_host_symbol_default()
+{
+    group = "host";
+    t_class *plain = class_new(host_symbol("plain"), nullptr, nullptr, sizeof(t_object),
+        CLASS_DEFAULT, A_NULL);
+    t_object *o = reinterpret_cast<t_object *>(pd_new(plain));
+    host_log_clear();
+    int delivered = host_symbol_message(o, "ff");
+    check(!delivered && host_call_count() == 1 && call(0).kind == HOST_ARGUMENT_ERROR
+            && call(0).object == o && std::strcmp(call(0).text, "plain: no method for 'symbol'") == 0,
+        format("a symbol to a class without a symbol method: %s", calls_made().c_str()));
+}
+
+// ---------------------------------------------------------------------------
 // Loading, as Pd does it.
 
 using setup_fn = void (*)(void);
@@ -1044,6 +1398,10 @@ int main(int argc, char **argv)
         check_format();
         check_format_reentry();
         check_format_deep();
+        check_reading();
+        check_reading_directions();
+        check_reading_reentry();
+        check_host_symbol_default();
 #if defined(_WIN32)
         check_tables_in_thread();
 #endif

@@ -1,9 +1,14 @@
 // The stand-in host's side of the Pd interface. Written from what the
 // plug-in relies on of each call; it is not Pd, it only keeps the record
 // that the driver checks and delivers messages the way Pd does: a float
-// method, or a selector's method called by its registered argument types,
-// a right-inlet float stored into the inlet's slot, and outlet_symbol
-// running its downstream (here: the driver's hook) before it returns.
+// or symbol method, or a selector's method called by its registered
+// argument types, a right-inlet float stored into the inlet's slot, and
+// outlet_symbol and outlet_float running their downstream (here: the
+// driver's hooks) before they return.
+
+// As in Pd's own class code: m_pd.h then leaves out the macros that share
+// the names of class_addsymbol and its kin, so that they can be defined.
+#define PD_CLASS_DEF
 #include "host.h"
 
 #include <cstdarg>
@@ -20,6 +25,7 @@ struct _class {
     int flags;
     std::vector<t_atomtype> creation_args;
     t_method floatmethod;
+    t_method symbolmethod;
     struct method {
         t_symbol *selector;
         t_method fn;
@@ -55,7 +61,9 @@ struct host_state {
     std::vector<t_inlet *> inlets;
     host_send_hook hook = nullptr;
     void *hook_context = nullptr;
-    int depth = 0;
+    host_float_hook float_hook = nullptr;
+    void *float_hook_context = nullptr;
+    int depth = 0;   // outlet calls in progress, of either kind
 };
 
 host_state &state()
@@ -160,7 +168,7 @@ t_class *class_new(t_symbol *name, t_newmethod newmethod, t_method freemethod, s
     c.size = size;
     c.flags = flags;
 
-    t_class *cls = new _class{name, newmethod, freemethod, size, flags, {}, nullptr, {}};
+    t_class *cls = new _class{name, newmethod, freemethod, size, flags, {}, nullptr, nullptr, {}};
     if (c.nargs > 0)
         cls->creation_args.assign(c.args, c.args + c.nargs);
     c.cls = cls;
@@ -174,6 +182,14 @@ void class_doaddfloat(t_class *c, t_method fn)
     r.cls = c;
     r.method = fn;
     c->floatmethod = fn;
+}
+
+void class_addsymbol(t_class *c, t_method fn)
+{
+    host_call &r = record(HOST_CLASS_ADDSYMBOL);
+    r.cls = c;
+    r.method = fn;
+    c->symbolmethod = fn;
 }
 
 void class_addmethod(t_class *c, t_method fn, t_symbol *sel, t_atomtype arg1, ...)
@@ -249,6 +265,20 @@ void outlet_symbol(t_outlet *x, t_symbol *s)
     st.depth--;
 }
 
+void outlet_float(t_outlet *x, t_float f)
+{
+    host_state &st = state();
+    st.depth++;
+    host_call &r = record(HOST_OUTLET_FLOAT);
+    r.outlet = x;
+    r.object = x->owner;
+    r.value = f;
+    r.depth = st.depth;
+    if (st.float_hook)
+        st.float_hook(x, f, st.depth, st.float_hook_context);
+    st.depth--;
+}
+
 void pd_error(const void *object, const char *fmt, ...)
 {
     host_call &r = record(HOST_PD_ERROR);
@@ -299,6 +329,26 @@ int host_float(t_object *x, t_float f)
     if (!c->floatmethod)
         return 0;
     reinterpret_cast<void (*)(t_object *, t_floatarg)>(c->floatmethod)(x, f);
+    return 1;
+}
+
+// Out of line, so that its console line takes no room in the frame of
+// host_symbol_message, which nests once per level of feedback.
+[[gnu::noinline]] static void no_symbol_method(t_object *x)
+{
+    char line[HOST_TEXT_SIZE];
+    std::snprintf(line, sizeof line, "%s: no method for 'symbol'", class_of(x)->name->s_name);
+    argument_error(x, line);
+}
+
+int host_symbol_message(t_object *x, const char *text)
+{
+    t_class *c = class_of(x);
+    if (!c->symbolmethod) {
+        no_symbol_method(x);
+        return 0;
+    }
+    reinterpret_cast<void (*)(t_object *, t_symbol *)>(c->symbolmethod)(x, intern(text));
     return 1;
 }
 
@@ -382,6 +432,12 @@ void host_set_send_hook(host_send_hook hook, void *context)
     state().hook_context = context;
 }
 
+void host_set_float_hook(host_float_hook hook, void *context)
+{
+    state().float_hook = hook;
+    state().float_hook_context = context;
+}
+
 t_symbol *host_s_symbol(void)
 {
     return &s_symbol;
@@ -414,6 +470,7 @@ void host_class_describe(const t_class *cls, host_class_info *info)
     for (int k = 0; k < info->nargs; k++)
         info->args[k] = cls->creation_args[k];
     info->floatmethod = cls->floatmethod;
+    info->symbolmethod = cls->symbolmethod;
     info->nmethods = (int)cls->methods.size();
 }
 
@@ -486,4 +543,8 @@ void host_release(void)
     st.symbols.clear();
     st.log.clear();
     st.hook = nullptr;
+    st.hook_context = nullptr;
+    st.float_hook = nullptr;
+    st.float_hook_context = nullptr;
+    st.depth = 0;
 }

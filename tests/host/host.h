@@ -1,7 +1,8 @@
 // A stand-in Pd host: the handful of host functions the numora plug-in
 // calls, each recording its call, plus what a test driver needs to play
-// the host's part (create objects, deliver floats, messages and right-inlet
-// floats, hook into outlet_symbol to send messages back) and to see what
+// the host's part (create objects, deliver floats, symbols, messages and
+// right-inlet floats, hook into outlet_symbol and outlet_float to send
+// messages back) and to see what
 // the host holds: the classes with their methods and argument types, each
 // object's inlets and outlets, and the console.
 //
@@ -32,11 +33,13 @@ enum host_kind {
     HOST_GENSYM,
     HOST_CLASS_NEW,
     HOST_CLASS_DOADDFLOAT,
+    HOST_CLASS_ADDSYMBOL,
     HOST_CLASS_ADDMETHOD,
     HOST_PD_NEW,
     HOST_OUTLET_NEW,
     HOST_FLOATINLET_NEW,
     HOST_OUTLET_SYMBOL,
+    HOST_OUTLET_FLOAT,
     HOST_PD_ERROR,
     HOST_ARGUMENT_ERROR,   // the host's own error for a message it cannot deliver
 };
@@ -52,16 +55,19 @@ struct host_call {
     t_symbol *symbol;        // gensym's result, class name, selector, outlet type, symbol sent
     t_class *cls;            // class_*: the class; pd_new: the class asked for
     t_newmethod newmethod;   // class_new
-    t_method method;         // class_new: free method; class_doaddfloat, class_addmethod
+    t_method method;         // class_new: free method; class_doaddfloat, class_addsymbol,
+                             // class_addmethod
     size_t size;             // class_new
     int flags;               // class_new
     int nargs;               // argument types before the terminating 0
     t_atomtype args[HOST_MAX_ARGS];
     t_object *object;        // pd_new's result, outlet_new/floatinlet_new owner, sender
     t_float *floatslot;      // floatinlet_new
-    t_outlet *outlet;        // outlet_new's result, outlet_symbol's outlet
+    t_outlet *outlet;        // outlet_new's result, outlet_symbol's and outlet_float's outlet
     t_inlet *inlet;          // floatinlet_new's result
-    int depth;               // outlet_symbol: nesting depth, 1 for the outermost
+    t_float value;           // outlet_float: the float sent
+    int depth;               // outlet_symbol, outlet_float: nesting depth, 1 for the
+                             // outermost, counted over both as Pd counts its outlet calls
     char text[HOST_TEXT_SIZE];   // pd_error, argument error: the console line
 };
 
@@ -72,7 +78,8 @@ HOST_API void host_log_clear(void);
 // The class registered under name, or null.
 HOST_API t_class *host_class(const char *name);
 
-// What the host holds of a class, as class_new and class_addmethod left it.
+// What the host holds of a class, as class_new, class_doaddfloat,
+// class_addsymbol and class_addmethod left it.
 struct host_class_info {
     t_symbol *name;
     t_newmethod newmethod;
@@ -82,6 +89,7 @@ struct host_class_info {
     int nargs;                        // creation argument types
     t_atomtype args[HOST_MAX_ARGS];
     t_method floatmethod;             // null when the class has none
+    t_method symbolmethod;            // null when the class has none
     int nmethods;                     // methods registered by selector
 };
 struct host_method_info {
@@ -113,6 +121,12 @@ HOST_API t_object *host_create(t_class *cls, t_float arg);
 // A float at the left inlet: calls the class's float method. 0 if none.
 HOST_API int host_float(t_object *x, t_float f);
 
+// A symbol with the given text at the left inlet, as Pd delivers it: the
+// class's symbol method, or when it has none the host's own error "CLASS:
+// no method for 'symbol'". The symbol is made without a record. 1 when a
+// method ran, 0 otherwise.
+HOST_API int host_symbol_message(t_object *x, const char *text);
+
 // The message "selector f" at the left inlet, as host_message_atoms.
 // 1 when a method ran, 0 otherwise.
 HOST_API int host_message(t_object *x, const char *selector, t_float f);
@@ -138,13 +152,18 @@ HOST_API int host_inlet_float(t_object *x, int n, t_float f);
 typedef void (*host_send_hook)(t_outlet *outlet, t_symbol *s, int depth, void *context);
 HOST_API void host_set_send_hook(host_send_hook hook, void *context);
 
+// The same for outlet_float.
+typedef void (*host_float_hook)(t_outlet *outlet, t_float f, int depth, void *context);
+HOST_API void host_set_float_hook(host_float_hook hook, void *context);
+
 // The address of the host's s_symbol as the host itself sees it.
 HOST_API t_symbol *host_s_symbol(void);
 
 // The host's empty symbol, the A_DEFSYM default.
 HOST_API t_symbol *host_s_empty(void);
 
-// Releases every object, inlet, outlet, class and symbol.
+// Releases every object, inlet, outlet, class and symbol, and clears the
+// hooks.
 HOST_API void host_release(void);
 
 }  // extern "C"
