@@ -1,8 +1,9 @@
 // Same output, before and after a change to the formatter: two versions of
-// src/limbnum.{h,cpp} (with src/fastpath.{h,cpp} where the version has
-// them), each in a namespace of its own (ref: the reference,
-// cur: the one under test), convert the same floats under the same settings
-// and must write the same texts. bench/same_output.sh builds and runs it.
+// the formatter (every file of src/ but the Pd object), each in a namespace
+// of its own (ref: the reference, cur: the one under test), convert the
+// same floats under the same settings and must write the same texts, of
+// the default layout and, float by float in turn, of twenty templates.
+// bench/same_output.sh builds and runs it.
 //
 // The floats: every 4093rd bit pattern of all 2^32 at precisions 1, 6 and
 // 17, every 16381st at the others (prime strides, so that the whole range
