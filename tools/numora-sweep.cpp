@@ -9,7 +9,13 @@
 //   numora-sweep [--precision P] [--format TEMPLATE] [--direction D] [--stride N] [--threads N]
 //   numora-sweep --against exact [--radix R] [--direction D] [--precision P] [--format T]
 //                [--stride N] [--threads N]
-//   numora-sweep --against read [--radix R] [--stride N] [--threads N]
+//   numora-sweep --against read [--radix R] [--fewer yes|no] [--stride N] [--threads N]
+//
+// Against the reader, --fewer no leaves out the texts of one digit fewer
+// (the check that %r is shortest) and keeps the two read-backs, %r and %g
+// at the round-trip precision: the half of the work that every radix runs
+// whole, where the shortest check runs whole in a few radixes and on a
+// stride in all.
 //
 // Against the exact path, the text that the fast digits write where they
 // decide must be the exact path's, in the default layout or the --format
@@ -55,7 +61,7 @@ static const char usage[] =
     "                    [--threads N]\n"
     "       numora-sweep --against exact [--radix R] [--direction D] [--precision P]\n"
     "                    [--format TEMPLATE]\n"
-    "       numora-sweep --against read [--radix R]\n"
+    "       numora-sweep --against read [--radix R] [--fewer yes|no]\n"
     "                    [--stride N] [--threads N]\n"
     "\n"
     "Compares numora's radix-10 text of float32 bit patterns 0, N, 2N, ...\n"
@@ -68,7 +74,8 @@ static const char usage[] =
     "nearest), Linux style. With --against read, the round trip in radix R:\n"
     "the %r text reads back as the float and no text of one digit fewer\n"
     "around it does, and the %g text at the round-trip precision reads back\n"
-    "(Windows style, so that -0 keeps its sign; NaNs skipped).\n"
+    "(Windows style, so that -0 keeps its sign; NaNs skipped); --fewer no\n"
+    "leaves out the texts of one digit fewer.\n"
     "Defaults: precision 6, stride 1, one thread per core.\n";
 
 static const char *const direction_names[4] = {"nearest", "upward", "downward", "towardzero"};
@@ -77,6 +84,7 @@ static const int direction_modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_
 struct t_sweep {
     bool against_exact = false;
     bool against_read = false;       // the round trip through the reader
+    bool fewer = true;               // ... with the texts of one digit fewer
     t_limbtemplate shortest;         // "%r"
     t_limbtemplate cut[LIMBNUM_SHORTEST_DIGITS_MAX];   // "%.Ke", K = 0..
     int radix = 10;
@@ -223,7 +231,7 @@ static void sweep_chunk_read(t_sweep *s, uint64_t from, uint64_t to)
             || std::bit_cast<uint32_t>(back) != bits)
             what = "%r does not read back";
         int32_t digits = significant_digits(text, n);
-        if (!what && (bits & 0x7fffffffu) < 0x7f800000u && digits > 1) {
+        if (!what && s->fewer && (bits & 0x7fffffffu) < 0x7f800000u && digits > 1) {
             for (t_fpdirection d : {FPENV_TOWARD_ZERO, (bits >> 31) ? FPENV_DOWNWARD : FPENV_UPWARD}) {
                 char fewer[LIMBNUM_TEMPLATE_TEXT_SIZE];
                 fpenv_set_direction(d);
@@ -238,10 +246,16 @@ static void sweep_chunk_read(t_sweep *s, uint64_t from, uint64_t to)
             }
         }
         if (!what) {
-            n = limbnum_text(text, f, s->radix, N, s->radix, style);
-            if (!limbnum_read(&back, text, (size_t)n, s->radix, s->radix, FPENV_TO_NEAREST)
-                || std::bit_cast<uint32_t>(back) != bits)
+            // A %g text the same as the %r text (the float needs all N
+            // digits) has read back already.
+            char g[LIMBNUM_TEMPLATE_TEXT_SIZE];
+            int32_t m = limbnum_text(g, f, s->radix, N, s->radix, style);
+            if ((m != n || memcmp(g, text, (size_t)n) != 0)
+                && (!limbnum_read(&back, g, (size_t)m, s->radix, s->radix, FPENV_TO_NEAREST)
+                    || std::bit_cast<uint32_t>(back) != bits)) {
                 what = "%g at the round-trip precision does not read back";
+                memcpy(text, g, (size_t)m + 1);
+            }
         }
         if (what) {
             mismatches++;
@@ -310,6 +324,8 @@ static bool parse_options(t_sweep *s, int argc, char **argv)
             s->against_exact = true;
         else if (!strcmp(opt, "--against") && arg && !strcmp(arg, "read"))
             s->against_read = s->against_exact = true;
+        else if (!strcmp(opt, "--fewer") && arg && (!strcmp(arg, "yes") || !strcmp(arg, "no")))
+            s->fewer = !strcmp(arg, "yes");
         else if (!strcmp(opt, "--against") && arg && !strcmp(arg, "printf"))
             s->against_exact = false;
         else if (!strcmp(opt, "--direction") && arg
@@ -381,10 +397,10 @@ int main(int argc, char **argv)
 
     uint64_t skipped = s.nonfinite, negzero = s.negative_zero;
     if (s.against_read) {
-        printf("numora-sweep: round trip, radix %d, stride %" PRIu64 ": %" PRIu64
+        printf("numora-sweep: round trip, radix %d, stride %" PRIu64 "%s: %" PRIu64
             " patterns, %" PRIu64 " compared (NaNs skipped: %" PRIu64 "), %" PRIu64
             " mismatches, %.1f s on %u threads\n",
-            s.radix, s.stride, s.count, s.count - skipped, skipped, s.mismatches.load(),
+            s.radix, s.stride, s.fewer ? "" : ", the two read-backs alone", s.count, s.count - skipped, skipped, s.mismatches.load(),
             seconds(), s.threads);
         return s.mismatches ? 1 : 0;
     }
