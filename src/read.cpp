@@ -11,10 +11,12 @@
 // a comparison reads no further than the first difference. The float
 // patterns in order of value are searched for the last boundary at or
 // below V: the values themselves for a directed rounding, the midpoints
-// between neighbours to nearest. An integer approximation of V names the
-// pattern to try first, and two comparisons usually settle it; a
-// bisection would finish a search that they leave open. The result is
-// built from its bits.
+// between neighbours to nearest. Two integer approximations bracket V,
+// within 2^-51 of it: where no boundary lies between them they decide
+// alone, with no comparison, as for every text farther than 2^-26 of a
+// float's step from a boundary. Else the upper one names the pattern to try first, and two
+// comparisons usually settle it; a bisection would finish a search that
+// they leave open. The result is built from its bits.
 #include "read.h"
 
 #include "radix.h"
@@ -552,29 +554,22 @@ static_assert(read_powers.of[10].up[4].m == (uint64_t)10000000000000000u << 10
 static_assert(read_powers.of[3].down[0].m == 0xaaaaaaaaaaaaaaaau
     && read_powers.of[3].down[0].e == -65);
 
-// The pattern next below an approximation's value, READ_TOP from 2^128.
-uint32_t read_pattern_below(t_approx a)
-{
-    int32_t binade = a.e + 63;
-    if (binade >= 128)
-        return READ_TOP;
-    if (binade >= -126)
-        return (uint32_t)(binade + 127) << 23 | ((uint32_t)(a.m >> 40) & 0x7fffff);
-    // A subnormal, in units of 2^-149: a.m >> -(a.e + 149), the shift at
-    // least 41.
-    int32_t shift = -(a.e + 149);
-    return shift >= 64 ? 0 : (uint32_t)(a.m >> shift);
-}
+// Two approximations around V: below, strictly, and on or above.
+struct t_bracket {
+    t_approx lo;   // lo < V
+    t_approx hi;   // V <= hi
+};
 
 // V's leading digits, up to the 64 bits they fill, times the power of the
-// radix that places them, then raised by 2^-52 of itself. Truncation alone
-// lowers the product, by less than 2^-53 of V: the digits cut at 58 bits or
-// more; a table entry radix^(+-2^i) within (2^(i + 1) - 1) * 2^-63 of its
-// power after its squarings, at most 510 * 2^-63 for the eight together;
-// nine products of 2^-63 each. Raised, it lies on or above V and within
-// 2^-51 of it, less than a float's step: the pattern below it is V's floor,
-// or the next one where V lies that close below it. The search checks it.
-uint32_t read_hint(const t_readtext *v)
+// radix that places them. Every step truncates, so the product lies on or
+// below V, and by less than 2^-53 of V: the digits cut at 58 bits or more;
+// a table entry radix^(+-2^i) within (2^(i + 1) - 1) * 2^-63 of its power
+// after its squarings, at most 510 * 2^-63 for the eight together; nine
+// products of 2^-63 each. One unit of its last bit less, it lies strictly
+// below V. Raised by 2^-52 of itself and one unit, it lies on or above V
+// (rounded up again where the raise carries out of 64 bits), within 2^-51
+// of it: less than a float's step.
+t_bracket read_bracket(const t_readtext *v)
 {
     const t_powerrow &row = read_powers.of[v->radix];
     uint64_t d = 0;
@@ -591,9 +586,29 @@ uint32_t read_hint(const t_readtext *v)
     for (int32_t i = 0; mag != 0; i++, mag >>= 1)
         if (mag & 1)
             a = read_approx_mul(a, steps[i]);
+    t_bracket b;
+    b.lo = a.m > (uint64_t)1 << 63 ? t_approx{a.m - 1, a.e} : t_approx{UINT64_MAX - 1, a.e - 1};
     uint64_t raised = a.m + (a.m >> 52) + 1;
-    a = raised > a.m ? t_approx{raised, a.e} : t_approx{(uint64_t)1 << 63, a.e + 1};
-    return read_pattern_below(a);
+    b.hi = raised > a.m ? t_approx{raised, a.e}
+                        : t_approx{(uint64_t)1 << 63 | ((raised >> 1) + 1), a.e + 1};
+    return b;
+}
+
+// The half-step cell an approximation lies in: twice the pattern at or
+// below it, plus one from the midpoint above that pattern on; 2 * READ_TOP
+// from 2^128. Cells rise with the value, and each boundary of the search
+// (a pattern's value, or a midpoint) starts one.
+uint64_t read_cell(t_approx a)
+{
+    int32_t binade = a.e + 63;
+    if (binade >= 128)
+        return 2 * (uint64_t)READ_TOP;
+    if (binade >= -126)
+        return (uint64_t)(binade + 127) << 24 | ((a.m >> 39) & 0xffffff);
+    // A subnormal, in units of 2^-150: a.m >> -(a.e + 150), the shift at
+    // least 40.
+    int32_t shift = -(a.e + 150);
+    return shift >= 64 ? 0 : a.m >> shift;
 }
 
 // ---------------------------------------------------------------------------
@@ -637,18 +652,29 @@ struct t_floor {
     int sign;
 };
 
-// The hint first, then a step at a time toward the answer while the
-// bounds leave a pattern between them, at most three comparisons: the
-// hint is V's floor or the next pattern, and the nearest float is the
-// floor or the next, so two or three comparisons close the bounds. The
-// probe stays within [lo, hi): a step down follows a probe above lo, a
-// step up ends at hi. A bisection between the bounds left ends the search
-// whatever the hint.
+// Two cells make the span of a pattern b between its boundary and the
+// next: to nearest, from the midpoint below b to the one above (cells
+// 2b - 1 and 2b); directed, from b's value to the next pattern's (cells 2b
+// and 2b + 1). Where both ends of the bracket lie in one span, no
+// boundary lies between them, nor at V, which lies strictly above the
+// span's start: b is the floor, and V is not on its boundary. Else the pattern at or
+// below the bracket's top is the first to try: V's floor, or the next
+// pattern where V lies that close below it. Then a step at a time toward
+// the answer while the bounds leave a pattern between them, at most three
+// comparisons: the nearest float is the floor or the next, so two or
+// three comparisons close the bounds. The probe stays within [lo, hi): a
+// step down follows a probe above lo, a step up ends at hi. A bisection
+// between the bounds left ends the search whatever the first try.
 t_floor read_floor(const t_readtext *v, t_readround round)
 {
+    t_bracket bracket = read_bracket(v);
+    uint64_t below = read_cell(bracket.lo), above = read_cell(bracket.hi);
+    uint64_t half = round == READ_NEAREST;   // from the midpoint below to the one above
+    if ((below + half) >> 1 == (above + half) >> 1)
+        return {(uint32_t)((below + half) >> 1), 1};
     uint32_t lo = 0, hi = READ_TOP + 1;   // boundary(lo) <= V < boundary(hi)
     int lo_sign = 1;
-    uint32_t probe = read_hint(v);
+    uint32_t probe = (uint32_t)(above >> 1);
     for (int32_t step = 0; step < 3 && hi - lo > 1; step++) {
         int s = read_compare_boundary(v, probe, round);
         if (s >= 0) {

@@ -210,6 +210,14 @@ constexpr t_longcase long_cases[] = {
     {"1.000001", '0', 500, "1", 16, N, 0x1.000002p0f},
     {"1.000000", 'f', 500, "", 16, N, 1.0f},
     {"0.", '0', 500, "1e+500", 16, U, 0x1p-4f},
+    // a hair below and above a power of two: the approximations around the
+    // value reach into the binade above and the one below it
+    {"0.", '9', 40, "", 10, N, 1.0f},
+    {"0.", '9', 40, "", 10, D, 0x1.fffffep-1f},
+    {"0.", 'f', 30, "", 16, U, 1.0f},
+    {"0.", 'f', 30, "e+20", 16, Z, 0x1.fffffep79f},
+    {"1.", '0', 40, "1", 10, D, 1.0f},
+    {"1.", '0', 40, "1", 10, U, 0x1.000002p0f},
     // a megabyte of digits
     {"0.", '3', megabyte, "", 10, N, 0x1.555556p-2f},
     {"0.", '3', megabyte, "", 10, U, 0x1.555556p-2f},
