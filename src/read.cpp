@@ -13,10 +13,10 @@
 // below V: the values themselves for a directed rounding, the midpoints
 // between neighbours to nearest. Two integer approximations bracket V,
 // within 2^-51 of it: where no boundary lies between them they decide
-// alone, with no comparison, as for every text farther than 2^-26 of a
-// float's step from a boundary. Else the upper one names the pattern to try first, and two
-// comparisons usually settle it; a bisection would finish a search that
-// they leave open. The result is built from its bits.
+// alone, with no comparison, as they do for every V farther from a
+// boundary than 2^-27 of a float's step. Else they name the pattern to
+// try first, and two comparisons settle it; a bisection would finish a
+// search that they leave open. The result is built from its bits.
 #include "read.h"
 
 #include "radix.h"
@@ -564,11 +564,12 @@ struct t_bracket {
 // radix that places them. Every step truncates, so the product lies on or
 // below V, and by less than 2^-53 of V: the digits cut at 58 bits or more;
 // a table entry radix^(+-2^i) within (2^(i + 1) - 1) * 2^-63 of its power
-// after its squarings, at most 510 * 2^-63 for the eight together; nine
-// products of 2^-63 each. One unit of its last bit less, it lies strictly
-// below V. Raised by 2^-52 of itself and one unit, it lies on or above V
-// (rounded up again where the raise carries out of 64 bits), within 2^-51
-// of it: less than a float's step.
+// after its squarings, at most 502 * 2^-63 for the eight together; at most
+// eight products of 2^-63 each. One unit of its last bit less, it lies
+// strictly below V. Raised by 2^-52 of itself and one unit, it lies on or
+// above V (rounded up again where the raise carries out of 64 bits),
+// within 2^-51 of it: less than 2^-27 of a float's step, so that the two
+// hold one boundary at the most.
 t_bracket read_bracket(const t_readtext *v)
 {
     const t_powerrow &row = read_powers.of[v->radix];
@@ -657,24 +658,25 @@ struct t_floor {
 // 2b - 1 and 2b); directed, from b's value to the next pattern's (cells 2b
 // and 2b + 1). Where both ends of the bracket lie in one span, no
 // boundary lies between them, nor at V, which lies strictly above the
-// span's start: b is the floor, and V is not on its boundary. Else the pattern at or
-// below the bracket's top is the first to try: V's floor, or the next
-// pattern where V lies that close below it. Then a step at a time toward
-// the answer while the bounds leave a pattern between them, at most three
-// comparisons: the nearest float is the floor or the next, so two or
-// three comparisons close the bounds. The probe stays within [lo, hi): a
-// step down follows a probe above lo, a step up ends at hi. A bisection
-// between the bounds left ends the search whatever the first try.
+// span's start: b is the floor, and V is not on its boundary. Else the
+// bracket holds one boundary, and the pattern of the span its top lies in
+// is the first to try: the floor, or the next where V lies below that
+// boundary. Then a step at a time toward the answer while the bounds
+// leave a pattern between them, at most three comparisons; two close the
+// bounds when the bracket holds one boundary. The probe stays within
+// [lo, hi): a step down follows a probe above lo, a step up ends at hi. A
+// bisection between the bounds left ends the search whatever the first
+// try.
 t_floor read_floor(const t_readtext *v, t_readround round)
 {
     t_bracket bracket = read_bracket(v);
     uint64_t below = read_cell(bracket.lo), above = read_cell(bracket.hi);
-    uint64_t half = round == READ_NEAREST;   // from the midpoint below to the one above
+    uint64_t half = round == READ_NEAREST;   // spans start at midpoints
     if ((below + half) >> 1 == (above + half) >> 1)
         return {(uint32_t)((below + half) >> 1), 1};
     uint32_t lo = 0, hi = READ_TOP + 1;   // boundary(lo) <= V < boundary(hi)
     int lo_sign = 1;
-    uint32_t probe = (uint32_t)(above >> 1);
+    uint32_t probe = (uint32_t)((above + half) >> 1);
     for (int32_t step = 0; step < 3 && hi - lo > 1; step++) {
         int s = read_compare_boundary(v, probe, round);
         if (s >= 0) {
