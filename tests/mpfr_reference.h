@@ -2,12 +2,28 @@
 // numora with MPFR (radixes 2 to 62, which mpfr_get_str writes).
 #pragma once
 
+#include "fpenv.h"
+
 #include <mpfr.h>
 
 #include <string>
 #include <vector>
 
 namespace mpfr_reference {
+
+// MPFR's mode for each of the thread's rounding directions. numora rounds
+// the magnitude, the sign choosing as the direction says; MPFR's directed
+// modes do exactly that on the signed value.
+inline mpfr_rnd_t mpfr_mode(t_fpdirection d)
+{
+    switch (d) {
+    case FPENV_UPWARD: return MPFR_RNDU;
+    case FPENV_DOWNWARD: return MPFR_RNDD;
+    case FPENV_TOWARD_ZERO: return MPFR_RNDZ;
+    case FPENV_TO_NEAREST: break;
+    }
+    return MPFR_RNDN;
+}
 
 // n significant digits, as digit values most significant first, with the
 // exponent of the first digit.

@@ -40,20 +40,6 @@ namespace {
 using namespace exact_reference;
 using namespace mpfr_reference;
 
-// MPFR's mode for each of the thread's rounding directions. numora rounds
-// the magnitude, the sign choosing as the direction says; MPFR's directed
-// modes do exactly that on the signed value.
-mpfr_rnd_t mpfr_mode(t_fpdirection d)
-{
-    switch (d) {
-    case FPENV_UPWARD: return MPFR_RNDU;
-    case FPENV_DOWNWARD: return MPFR_RNDD;
-    case FPENV_TOWARD_ZERO: return MPFR_RNDZ;
-    case FPENV_TO_NEAREST: break;
-    }
-    return MPFR_RNDN;
-}
-
 // MPFR's correctly rounded digits at precision P; a zero has none.
 struct t_mpfr_ref {
     t_mpfr_reader reader;

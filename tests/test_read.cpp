@@ -6,6 +6,7 @@
 // round-trip precision reads back as the float it was written from, in
 // every radix, both styles.
 #include "cases.h"
+#include "environments.h"
 #include "convert.h"
 #include "fpenv.h"
 #include "radix.h"
@@ -241,39 +242,7 @@ std::string long_text(const t_longcase &c)
     return c.head + std::string((size_t)c.count, c.fill) + c.tail;
 }
 
-// The environment a read runs in: flush-to-zero on or off, and the x87
-// precision control (x86 only) at a 64-bit or a 53-bit significand.
-struct t_environment {
-    bool flush_to_zero;
-    int x87_precision;
-};
-
-std::string name_of(const t_environment &e)
-{
-    return std::string(e.flush_to_zero ? "FtzDaz" : "Ieee")
-        + (e.x87_precision == fpenv_x87_double ? "X87Double" : "X87Extended");
-}
-
-void PrintTo(const t_environment &e, std::ostream *os)
-{
-    *os << name_of(e);
-}
-
-class Read : public ::testing::TestWithParam<t_environment> {
-protected:
-    t_fpenv_scope saved;
-    void SetUp() override
-    {
-        if (GetParam().x87_precision != fpenv_x87_extended) {
-#if FPENV_X87
-            fpenv_set_x87_precision(GetParam().x87_precision);
-#else
-            GTEST_SKIP() << "no x87 unit: its precision control does not apply";
-#endif
-        }
-        fpenv_set_flush_to_zero(GetParam().flush_to_zero);
-    }
-};
+class Read : public EnvironmentTest {};
 
 uint32_t bits_of(float f)
 {
@@ -339,11 +308,7 @@ TEST_P(Read, LengthBoundsTheText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, Read,
-    ::testing::Values(t_environment{false, fpenv_x87_extended},
-        t_environment{true, fpenv_x87_extended}, t_environment{false, fpenv_x87_double},
-        t_environment{true, fpenv_x87_double}),
-    [](const auto &p) { return name_of(p.param); });
+NUMORA_EACH_ENVIRONMENT(Read);
 
 uint64_t splitmix(uint64_t *s)
 {

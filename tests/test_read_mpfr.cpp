@@ -17,6 +17,7 @@
 // NUMORA_READ_SAMPLE=N takes N times as many texts, for a longer run.
 #include "exact_reference.h"
 #include "fpenv.h"
+#include "mpfr_reference.h"
 #include "radix.h"
 #include "read.h"
 
@@ -122,16 +123,7 @@ std::string mpfr_spelling(const t_number &n, int radix)
 // ---------------------------------------------------------------------------
 // The references.
 
-mpfr_rnd_t mpfr_mode(t_fpdirection d)
-{
-    switch (d) {
-    case FPENV_UPWARD: return MPFR_RNDU;
-    case FPENV_DOWNWARD: return MPFR_RNDD;
-    case FPENV_TOWARD_ZERO: return MPFR_RNDZ;
-    case FPENV_TO_NEAREST: break;
-    }
-    return MPFR_RNDN;
-}
+using mpfr_reference::mpfr_mode;
 
 // MPFR in the floats' exponent range: 0.5 * 2^-148 is the smallest
 // subnormal, 2^128 the first value past the largest float. The range is

@@ -2,6 +2,7 @@
 // the four directions, in both platform styles, under both SSE flag
 // settings and with the x87 unit at 64-bit or 53-bit precision (x86 only).
 #include "cases.h"
+#include "environments.h"
 #include "fpenv.h"
 #include "convert.h"
 
@@ -21,41 +22,7 @@ std::string text_of(float f, int32_t radix, int32_t precision, int32_t ebase, t_
     return text;
 }
 
-// The environment a conversion runs in: flush-to-zero on or off, and the
-// x87 precision control (x86 only) at a 64-bit or a 53-bit significand.
-struct t_environment {
-    bool flush_to_zero;
-    int x87_precision;   // fpenv_x87_extended or fpenv_x87_double
-};
-
-std::string name_of(const t_environment &e)
-{
-    return std::string(e.flush_to_zero ? "FtzDaz" : "Ieee")
-        + (e.x87_precision == fpenv_x87_double ? "X87Double" : "X87Extended");
-}
-
-// gtest prints a parameter through PrintTo; without it, it would print the
-// record's bytes, padding included, into the test's listing.
-void PrintTo(const t_environment &e, std::ostream *os)
-{
-    *os << name_of(e);
-}
-
-class Conversion : public ::testing::TestWithParam<t_environment> {
-protected:
-    t_fpenv_scope saved;
-    void SetUp() override
-    {
-        if (GetParam().x87_precision != fpenv_x87_extended) {
-#if FPENV_X87
-            fpenv_set_x87_precision(GetParam().x87_precision);
-#else
-            GTEST_SKIP() << "no x87 unit: its precision control does not apply";
-#endif
-        }
-        fpenv_set_flush_to_zero(GetParam().flush_to_zero);
-    }
-};
+class Conversion : public EnvironmentTest {};
 
 void expect_table(const t_textcase *cases, size_t n)
 {
@@ -119,11 +86,7 @@ TEST_P(Conversion, NonFiniteFloatsByTheirSignBit)
                     << std::hex << c.bits;
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, Conversion,
-    ::testing::Values(t_environment{false, fpenv_x87_extended},
-        t_environment{true, fpenv_x87_extended}, t_environment{false, fpenv_x87_double},
-        t_environment{true, fpenv_x87_double}),
-    [](const auto &p) { return name_of(p.param); });
+NUMORA_EACH_ENVIRONMENT(Conversion);
 
 // No text outgrows the storage: for every radix, one float per binade with
 // a long significand, at the largest precision, stays within the digits
