@@ -5,25 +5,9 @@
 #   cmake -DOBJDUMP=... -DDLL=pd.dll -DPD_DEF=pd.def -P check-host-dll.cmake
 cmake_minimum_required(VERSION 3.25)
 
-file(STRINGS "${PD_DEF}" def_lines)
-set(host_names "")
-set(in_exports OFF)
-foreach(line IN LISTS def_lines)
-  if(line MATCHES "^EXPORTS")
-    set(in_exports ON)
-  elseif(in_exports AND line MATCHES "^[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
-    list(APPEND host_names "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
-if(NOT host_names)
-  message(FATAL_ERROR "no host names in ${PD_DEF}")
-endif()
-
-execute_process(COMMAND "${OBJDUMP}" -p "${DLL}" RESULT_VARIABLE rc OUTPUT_VARIABLE dump
-  ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "objdump -p failed: ${err}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/pe-dump.cmake")
+numora_def_names(host_names "${PD_DEF}")
+numora_objdump(dump "${OBJDUMP}" "${DLL}")
 
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(\t[^\n]*\n)*" table "${dump}")
 string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" exported "${table}")
