@@ -230,7 +230,7 @@ static void sweep_chunk_read(t_sweep *s, uint64_t from, uint64_t to)
         if (!limbnum_read(&back, text, (size_t)n, s->radix, s->radix, FPENV_TO_NEAREST)
             || std::bit_cast<uint32_t>(back) != bits)
             what = "%r does not read back";
-        int32_t digits = significant_digits(text, n);
+        int32_t digits = s->fewer ? significant_digits(text, n) : 0;
         if (!what && s->fewer && (bits & 0x7fffffffu) < 0x7f800000u && digits > 1) {
             for (t_fpdirection d : {FPENV_TOWARD_ZERO, (bits >> 31) ? FPENV_DOWNWARD : FPENV_UPWARD}) {
                 char fewer[LIMBNUM_TEMPLATE_TEXT_SIZE];
