@@ -5,6 +5,7 @@
 #                 every preset: Linux x86-64 (plain and sanitized), arm64
 #                 and armv7 under qemu-user (Debian's Pd of each CPU
 #                 included), Windows i686 and x86-64 under Wine; then the
+#                 same sample of texts and reads on all five CPUs; then the
 #                 package: its files, names and tags, in the Pd of each
 #                 Linux CPU, wrong copies that must fail, and a second
 #                 build that must give the same archive
@@ -40,6 +41,7 @@ test: deps
 	  cmake --build --preset $$p; \
 	  ctest --preset $$p; \
 	done
+	bash tests/cross/check-same-texts.sh build
 	$(MAKE) --no-print-directory package
 	bash tests/package/check-dek.sh build/package/dist build/package/check build/debian-pd
 	bash tests/package/check-wrong.sh build/package/dist build/package/wrong
