@@ -420,19 +420,6 @@ static_assert(((uint64_t)1 << (87 - SHORT_SH_MIN)) == SHORT_DIGITS_BOUND);
     out->exact = fast_exact64(at);
 }
 
-// The short tier's read-off at position j; false outside the table or the
-// shifts' range.
-[[gnu::always_inline]] inline bool fast_scale_short(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, int32_t j)
-{
-    int32_t at = fast_entry(radix, j);
-    if (at < 0)
-        return false;
-    int32_t sh = fast_shift64(at, e);
-    if (sh < SHORT_SH_LO || sh > SHORT_SH_HI)
-        return false;
-    fast_read_short(out, sig, at, sh);
-    return true;
-}
 
 // The decision on the fraction f (in units of 2^-64 of the last kept digit):
 // 1 to round up, 0 to keep, -1 undecided.
@@ -506,16 +493,62 @@ inline t_binary fast_binary(float f)
     uint32_t bits = std::bit_cast<uint32_t>(f);
     uint32_t field = (bits >> 23) & 0xff;
     uint32_t fraction = bits & 0x7fffff;
-    uint32_t sig = field ? fraction | 0x800000 : fraction;
-    int32_t e = field ? (int32_t)field - 150 : -149;
-    int32_t up = 24 - (int32_t)std::bit_width(sig);
-    return {sig << up, e - up, (int)(bits >> 31)};
+    if (field)
+        return {fraction | 0x800000, (int32_t)field - 150, (int)(bits >> 31)};
+    int32_t up = 24 - (int32_t)std::bit_width(fraction);
+    return {fraction << up, -149 - up, (int)(bits >> 31)};
+}
+
+// The leading exponent, estimated from log2 |f|, read linearly between
+// powers of two in 2^-16 units (too low by less than 0.09), times log_r 2.
+// The estimate may be one too low or, rarely, one too high; the digit
+// count of the result corrects it.
+[[gnu::always_inline]] constexpr int32_t fast_lead_estimate(const t_binary &x, const t_fastradix &fr)
+{
+    int64_t log2x = (int64_t)(x.e + 23) * 65536 + (int64_t)((x.sig - 0x800000) >> 7);
+    return (int32_t)((log2x * (int64_t)fr.log_2) >> 48);
+}
+
+// The estimate grows with |f|, so over all floats it lies between its
+// values at 2^-149 and at the largest float; the positions j = P - 1 -
+// lead it gives, and one either side for the correction, are all in the
+// table for every P up to most: the significant digits need no check of j.
+constexpr bool fast_estimate_in_table()
+{
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        const t_fastradix &fr = fast_radixes.of[radix];
+        int32_t least = fast_lead_estimate({0x800000, -149 - 23, 0}, fr);
+        int32_t most = fast_lead_estimate({0xffffff, 127 - 23, 0}, fr);
+        if (1 - 1 - most - 1 < fr.jlo || fr.most - 1 - least + 1 > fr.jhi)
+            return false;
+    }
+    return true;
+}
+static_assert(fast_estimate_in_table());
+
+// The table entry of j in radix r, j known to be in the table.
+[[gnu::always_inline]] inline int32_t fast_entry_in(int32_t radix, int32_t j)
+{
+    const t_fastradix &fr = fast_radixes.of[radix];
+    return fr.offset + j - fr.jlo;
+}
+
+// The short tier's read-off at position j, in the table; false outside
+// the shifts' range.
+[[gnu::always_inline]] inline bool fast_scale_short_in(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, int32_t j)
+{
+    int32_t at = fast_entry_in(radix, j);
+    int32_t sh = fast_shift64(at, e);
+    if ((uint32_t)(sh - SHORT_SH_LO) > (uint32_t)(SHORT_SH_HI - SHORT_SH_LO))
+        return false;
+    fast_read_short(out, sig, at, sh);
+    return true;
 }
 
 // The read-off of either tier.
 [[gnu::always_inline]] inline bool fast_scale_tier(t_scaled *out, const t_binary &x, int32_t radix, int32_t j, bool top64)
 {
-    return top64 ? fast_scale_short(out, x.sig, x.e, radix, j) : fast_scale(out, x.sig, x.e, radix, j);
+    return top64 ? fast_scale_short_in(out, x.sig, x.e, radix, j) : fast_scale(out, x.sig, x.e, radix, j);
 }
 
 // P significant digits at the estimated leading exponent lead, read off
@@ -557,15 +590,6 @@ inline t_binary fast_binary(float f)
     return true;
 }
 
-// The leading exponent, estimated from log2 |f|, read linearly between
-// powers of two in 2^-16 units (too low by less than 0.09), times log_r 2.
-// The estimate may be one too low or, rarely, one too high; the digit
-// count of the result corrects it.
-[[gnu::always_inline]] inline int32_t fast_lead_estimate(const t_binary &x, const t_fastradix &fr)
-{
-    int64_t log2x = (int64_t)(x.e + 23) * 65536 + (int64_t)((x.sig - 0x800000) >> 7);
-    return (int32_t)((log2x * (int64_t)fr.log_2) >> 48);
-}
 
 static_assert(fast_radixes.of[10].most_short == 12 && fast_radixes.of[2].most_short == 17
     && fast_radixes.of[16].most_short == 10 && fast_radixes.of[64].most_short == 7);
@@ -605,19 +629,48 @@ bool limbnum_fast_power(t_fastpower *p, int32_t radix, int32_t j)
     return true;
 }
 
-bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_fpdirection dir)
+// The 128-bit tier after the short one could not decide: rare, so out of
+// the short tier's way.
+[[gnu::noinline, gnu::cold]] static bool fast_significant_wide(t_digits *d, const t_binary &x,
+    int32_t radix, int32_t P, int32_t lead, t_fpdirection dir)
+{
+    return fast_significant_at(d, x, radix, P, lead, dir, false);
+}
+
+// The precisions above the short tier's, up to most: the 128-bit tier alone, in a
+// function of its own, so that neither tier's registers crowd the other's.
+[[gnu::noinline]] static bool fast_significant_long(t_digits *d, float f, int32_t radix, int32_t P,
+    t_fpdirection dir)
 {
     const t_fastradix &fr = fast_radixes.of[radix];
-    if (P > fr.most)
-        return false;
+    t_binary x = fast_binary(f);
+    return fast_significant_at(d, x, radix, P, fast_lead_estimate(x, fr), dir, false);
+}
+
+// The precisions of the short tier: it first, and where it cannot decide,
+// the 128-bit one.
+[[gnu::noinline]] static bool fast_significant_short(t_digits *d, float f, int32_t radix, int32_t P,
+    t_fpdirection dir)
+{
+    const t_fastradix &fr = fast_radixes.of[radix];
     t_binary x = fast_binary(f);
     // Step 1: the leading exponent's estimate.
     int32_t lead = fast_lead_estimate(x, fr);
-    // The short tier first where P allows it; where it cannot decide, the
-    // 128-bit one.
-    if (P <= fr.most_short && fast_significant_at(d, x, radix, P, lead, dir, true))
+    if (fast_significant_at(d, x, radix, P, lead, dir, true))
         return true;
-    return fast_significant_at(d, x, radix, P, lead, dir, false);
+    return fast_significant_wide(d, x, radix, P, lead, dir);
+}
+
+// The tier is chosen once, by P against the radix's bound, and the call
+// goes on to the one chosen.
+bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_fpdirection dir)
+{
+    const t_fastradix &fr = fast_radixes.of[radix];
+    if (P <= fr.most_short)
+        return fast_significant_short(d, f, radix, P, dir);
+    if (P > fr.most)
+        return false;
+    return fast_significant_long(d, f, radix, P, dir);
 }
 
 bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirection dir)
