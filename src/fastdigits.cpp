@@ -1,4 +1,6 @@
-// fastdigits: digits rounded at a position from one 24 x 128-bit product.
+// fastdigits: digits rounded at a position from one 24 x 128-bit product,
+// or first, where few digits are asked for, from a 24 x 64-bit one (the
+// short tier, fast_read_short).
 //
 // For a float |x| = sig * 2^e (sig a 24-bit integer) and a digit position
 // j, the digits kept are floor(|x| * radix^j) and the dropped part is its
@@ -19,7 +21,7 @@
 namespace {
 
 constexpr int32_t FAST_MOST_DIGITS = 17;
-// The short tier's digits stay below 2^42 (see fast_scale_short).
+// The short tier's digits stay below 2^42 (see fast_read_short).
 constexpr uint64_t SHORT_DIGITS_BOUND = LIMBNUM_FAST_SHORT_DIGITS;
 
 // ---------------------------------------------------------------------------
@@ -150,7 +152,7 @@ constexpr t_fastradix fast_radix_of(int32_t radix)
     fr.most = 1;
     while (fr.most < FAST_MOST_DIGITS && fr.most + 2 < limbnum_radixes.of[radix].powers)
         fr.most++;
-    // The short tier (fast_scale_short) decides only where r^P <= 2^42.
+    // The short tier (fast_read_short) decides only where r^P <= 2^42.
     fr.most_short = 0;
     while (fr.most_short < fr.most
         && limbnum_radixes.of[radix].power[fr.most_short + 1] <= SHORT_DIGITS_BOUND)
@@ -372,7 +374,8 @@ struct t_scaled {
 // the second term being the bits below f. T >= 2^23 * 2^63 = 2^86, so
 // q = floor(T / 2^sh) >= 2^42 whenever sh <= 44: a q below 2^42, as every
 // decided q of the significant digits is (q < r^P <= SHORT_DIGITS_BOUND),
-// has sh >= 45 and an error below 2^43 + 1 = SHORT_ERROR. limbnum_fast_at,
+// has sh >= 45 and an error below 2^43 + 1 = LIMBNUM_FAST_SHORT_ERROR, which
+// with the exact path's cut stays within MARGIN (fast_decide). limbnum_fast_at,
 // whose q has no such bound, takes the tier only at sh >= SHORT_SH_MIN = 45.
 // numora-proof --check recomputes d for every entry and the least sh a
 // decided reading can have for each precision the tier takes, and shows
@@ -420,13 +423,12 @@ static_assert(((uint64_t)1 << (87 - SHORT_SH_MIN)) == SHORT_DIGITS_BOUND);
     out->exact = fast_exact64(at);
 }
 
-
 // The decision on the fraction f (in units of 2^-64 of the last kept digit):
 // 1 to round up, 0 to keep, -1 undecided.
 //
 // The margin. The fraction read here is below the true one by less than
-// 2 / 2^64 (fast_scale), or by less than SHORT_ERROR / 2^64 =
-// (2^43 + 1) / 2^64 in the short tier (fast_scale_short). The exact path, which decides ties and near ties,
+// 2 / 2^64 (fast_scale), or by less than (2^43 + 1) / 2^64 in the short
+// tier (fast_read_short). The exact path, which decides ties and near ties,
 // works on a number that its halving may have cut below the true value: by
 // less than n * modulus^-(need - 1) of it after n steps (limbnum_halve),
 // where need limbs hold the kept digits and a guard of at least 48 bits
@@ -577,7 +579,7 @@ static_assert(fast_estimate_in_table());
 
     // Step 3: keep or round up; a carry to r^P moves the leading exponent
     // and leaves the digits 1 and P - 1 zeros. In the short tier q < r^P <=
-    // 2^42 holds the reading's error below SHORT_ERROR (fast_scale_short).
+    // 2^42 holds the reading's error below 2^43 + 1 (fast_read_short).
     int up = fast_decide(v, radix, dir, x.negative);
     if (up < 0)
         return false;
@@ -589,7 +591,6 @@ static_assert(fast_estimate_in_table());
     d->negative = x.negative;
     return true;
 }
-
 
 static_assert(fast_radixes.of[10].most_short == 12 && fast_radixes.of[2].most_short == 17
     && fast_radixes.of[16].most_short == 10 && fast_radixes.of[64].most_short == 7);
@@ -637,8 +638,9 @@ bool limbnum_fast_power(t_fastpower *p, int32_t radix, int32_t j)
     return fast_significant_at(d, x, radix, P, lead, dir, false);
 }
 
-// The precisions above the short tier's, up to most: the 128-bit tier alone, in a
-// function of its own, so that neither tier's registers crowd the other's.
+// The precisions above the short tier's, up to most: the 128-bit tier
+// alone, in a function of its own, so that neither tier's registers crowd
+// the other's.
 [[gnu::noinline]] static bool fast_significant_long(t_digits *d, float f, int32_t radix, int32_t P,
     t_fpdirection dir)
 {
