@@ -334,16 +334,10 @@ struct t_scaled {
 // one unit of f: f + 2 bounds the true fraction times 2^64 (a fraction
 // read as f >= 2^64 - 2 may carry into q). sh <= 151 keeps q >= 1 possible
 // (T >= 2^150); q = 0 is answered undecided by the callers.
-[[gnu::always_inline]] inline bool fast_scale(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, int32_t j)
+// The read-off of entry at, whose k is kx / 2, at sh fraction bits,
+// 88 <= sh <= 151.
+[[gnu::always_inline]] inline void fast_read_wide(t_scaled *out, uint32_t sig, int32_t at, int32_t kx, int32_t sh)
 {
-    const t_fastradix &fr = fast_radixes.of[radix];
-    if (j < fr.jlo || j > fr.jhi)
-        return false;
-    int32_t at = fr.offset + j - fr.jlo;
-    int32_t kx = fast_pows.k[at];
-    int32_t sh = -((kx >> 1) + e);
-    if (sh < 88 || sh > 151)
-        return false;
     t_wide t = fast_mul(sig, fast_pows.c[at]);
     int32_t s = sh - 64;   // 24..87
     if (s < 64) {
@@ -357,6 +351,19 @@ struct t_scaled {
         out->sticky = t.lo != 0 || (s2 && (t.mid << (64 - s2)) != 0);
     }
     out->exact = kx & 1;
+}
+
+[[gnu::always_inline]] inline bool fast_scale(t_scaled *out, uint32_t sig, int32_t e, int32_t radix, int32_t j)
+{
+    const t_fastradix &fr = fast_radixes.of[radix];
+    if (j < fr.jlo || j > fr.jhi)
+        return false;
+    int32_t at = fr.offset + j - fr.jlo;
+    int32_t kx = fast_pows.k[at];
+    int32_t sh = -((kx >> 1) + e);
+    if (sh < 88 || sh > 151)
+        return false;
+    fast_read_wide(out, sig, at, kx, sh);
     return true;
 }
 
@@ -679,46 +686,45 @@ bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirecti
 {
     t_binary x = fast_binary(f);
     t_scaled v;
-    // The short tier where the reading's error is bounded (sh >= 45), and
-    // q is at least 1.
+    // The entry and its shift once for both tiers: the short one where the
+    // reading's error is bounded (sh >= 45) and q is at least 1, else, or
+    // where it cannot decide, the 128-bit one (at sh + 64 fraction bits).
     int32_t at = fast_entry(radix, j);
     if (at >= 0) {
         int32_t sh = fast_shift64(at, x.e);
+        int up = -1;
         if (sh >= SHORT_SH_MIN && sh <= SHORT_SH_HI) {
             fast_read_short(&v, x.sig, at, sh);
-            int up = v.q ? fast_decide(v, radix, dir, x.negative) : -1;
-            if (up >= 0) {
-                uint64_t q = v.q + (uint64_t)up;
-                int32_t count = limbnum_digit_count(radix, q);
-                d->q = q;
-                d->count = count;
-                d->lead = count - 1 - j;
-                d->negative = x.negative;
-                return true;
+            if (v.q)
+                up = fast_decide(v, radix, dir, x.negative);
+        }
+        if (up < 0 && sh + 64 >= 88 && sh + 64 <= 151) {
+            fast_read_wide(&v, x.sig, at, fast_pows.k[at], sh + 64);
+            if (v.q) {
+                up = fast_decide(v, radix, dir, x.negative);
+                if (up < 0)
+                    return false;
             }
         }
+        if (up >= 0) {
+            uint64_t q = v.q + (uint64_t)up;
+            int32_t count = limbnum_digit_count(radix, q);
+            d->q = q;
+            d->count = count;
+            d->lead = count - 1 - j;
+            d->negative = x.negative;
+            return true;
+        }
     }
-    if (!fast_scale(&v, x.sig, x.e, radix, j) || v.q == 0) {
-        // Far below one unit of the cut: |f| < radix^(lead + 1) with the
-        // leading exponent at most one above its estimate, so
-        // |f| * r^j < r^-2 <= 1/4 when lead + j <= -4. Rounding keeps 0, or
-        // makes one unit in the direction away from zero.
-        int32_t lead = fast_lead_estimate(x, fast_radixes.of[radix]);
-        if ((int64_t)lead + j > -4)
-            return false;
-        bool unit = dir == FPENV_UPWARD ? !x.negative : dir == FPENV_DOWNWARD && x.negative;
-        *d = {unit, 1, unit ? -j : 0, x.negative};
-        return true;
-    }
-    int up = fast_decide(v, radix, dir, x.negative);
-    if (up < 0 || v.q + (uint64_t)up == 0)
+    // Far below one unit of the cut: |f| < radix^(lead + 1) with the
+    // leading exponent at most one above its estimate, so |f| * r^j < r^-2
+    // <= 1/4 when lead + j <= -4. Rounding keeps 0, or makes one unit in
+    // the direction away from zero.
+    int32_t lead = fast_lead_estimate(x, fast_radixes.of[radix]);
+    if ((int64_t)lead + j > -4)
         return false;
-    uint64_t q = v.q + (uint64_t)up;
-    int32_t count = limbnum_digit_count(radix, q);
-    d->q = q;
-    d->count = count;
-    d->lead = count - 1 - j;
-    d->negative = x.negative;
+    bool unit = dir == FPENV_UPWARD ? !x.negative : dir == FPENV_DOWNWARD && x.negative;
+    *d = {unit, 1, unit ? -j : 0, x.negative};
     return true;
 }
 
