@@ -28,6 +28,11 @@ struct t_digits {
 // bits (10 digits and more for radixes 14 and up; 9 for radix 64).
 int32_t limbnum_fast_precision(int32_t radix);
 
+// The highest count of significant digits that limbnum_fast_significant
+// tries first from the power's top 64 bits in radix r: the most P with
+// r^P <= LIMBNUM_FAST_SHORT_DIGITS, at least 6 in every radix.
+int32_t limbnum_fast_short_precision(int32_t radix);
+
 // |f| rounded to P significant digits (1..limbnum_fast_precision(radix))
 // in direction dir, for the finite non-zero float f in radix 2..64. On
 // success fills *d (count = P; a carry to radix^P gives q = radix^(P-1)
@@ -47,3 +52,26 @@ bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirecti
 // returns false when it cannot decide (an end of the interval, or the
 // float, too near a digit boundary, or the scale outside the table).
 bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix);
+
+// The bounds of the decision, in units of 2^-64 of the last kept digit:
+// the margin kept from a rounding boundary, the short tier's reading error
+// (below it), and the exact path's own cut (below 2^-36 units). The
+// short tier decides the significant digits only while r^P is at most
+// LIMBNUM_FAST_SHORT_DIGITS.
+constexpr uint64_t LIMBNUM_FAST_MARGIN = (uint64_t)1 << 44;
+constexpr uint64_t LIMBNUM_FAST_SHORT_ERROR = ((uint64_t)1 << 43) + 1;
+constexpr uint64_t LIMBNUM_FAST_EXACT_CUT = (uint64_t)1 << 28;
+constexpr uint64_t LIMBNUM_FAST_SHORT_DIGITS = (uint64_t)1 << 42;
+
+// Entry j of radix r's table of powers: r^j = (c + delta) * 2^k with
+// c = hi * 2^64 + lo in [2^127, 2^128) and 0 <= delta < 1, delta = 0 when
+// exact; exact64 when also lo = 0, as the short tier reads it. For
+// numora-proof's check of the bounds.
+struct t_fastpower {
+    uint64_t hi, lo;
+    int32_t k;
+    bool exact, exact64;
+};
+
+// Fills *p with entry j of radix r (2..64); false where the table has no j.
+bool limbnum_fast_power(t_fastpower *p, int32_t radix, int32_t j);

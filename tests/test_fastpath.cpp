@@ -102,6 +102,73 @@ TEST(FastPath, AgreesWithTheExactPathOnHardFloatsInEveryRadixAndDirection)
     }
 }
 
+// The short tier (the power's top 64 bits) at the precisions where its
+// reading error is largest: its highest, where q comes nearest 2^42 and the
+// fewest fraction bits are left, and the one above it, where the 128-bit
+// tier takes over; the hard floats put q next to r^P and the carries.
+TEST(FastPath, ShortTierAgreesAtTheTopOfItsPrecisions)
+{
+    for (const t_fpdirection_info &dir : fpenv_directions) {
+        t_round_scope round(dir.direction);
+        for (int32_t radix = 2; radix <= 64; radix++) {
+            int32_t top = limbnum_fast_short_precision(radix);
+            for (int32_t precision : {top - 1, top, top + 1}) {
+                if (precision > limbnum_fast_precision(radix))
+                    continue;
+                std::vector<float> floats = hard_floats(radix, precision);
+                size_t answered = 0;
+                for (float f : floats)
+                    answered += expect_same(f, radix, precision);
+                EXPECT_GT(answered, floats.size() / 2)
+                    << "radix " << radix << " precision " << precision << " direction " << dir.name;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// Digits at a fixed place take the short tier while 45 fraction bits are
+// left past it: %.Nf puts the integer part of the hard floats on both
+// sides of that bound (2^43 in radix 10 is about 8.8e12).
+TEST(FastPath, ShortTierAgreesAtAFixedPlaceAcrossItsShiftBound)
+{
+    t_limbtemplate t;
+    ASSERT_TRUE(limbtemplate_parse(&t, "%f"));
+    for (const t_fpdirection_info &dir : fpenv_directions) {
+        t_round_scope round(dir.direction);
+        for (int32_t places : {11, 12, 13, 20}) {
+            for (int32_t radix : {2, 3, 10, 16, 63, 64}) {
+                for (float f : hard_floats(radix, 12))
+                    expect_same(f, radix, places, &t);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// Where the power is not exact in 64 bits the short tier's reading is off
+// by up to 2^24 units of the 2^-sh fraction bit: 63^11 (66 bits) at %.11f,
+// on floats from 2^-26 to 2^-10, whose integer parts from about 2^40 to
+// 2^56 cross the tier's bound of 45 fraction bits; below it a reading
+// error of up to 2^-10 units of the last digit would show on some of them.
+TEST(FastPath, ShortTierKeepsItsShiftBoundBehindAnInexactPower)
+{
+    t_limbtemplate t;
+    ASSERT_TRUE(limbtemplate_parse(&t, "%f"));
+    uint32_t from = std::bit_cast<uint32_t>(0x1p-26f), to = std::bit_cast<uint32_t>(0x1p-10f);
+    for (const t_fpdirection_info &dir : fpenv_directions) {
+        t_round_scope round(dir.direction);
+        size_t answered = 0, n = 0;
+        for (uint32_t bits = from; bits < to; bits += 997, n++)
+            answered += expect_same(std::bit_cast<float>(bits), 63, 11, &t);
+        EXPECT_GT(answered, n / 2) << dir.name;
+        if (HasFailure())
+            return;
+    }
+}
+
 // The exact path's texts are made first, in the default environment; the
 // fast digits under flush-to-zero and a 53-bit x87 significand must write
 // them: a setting that changed both paths alike shows here.
@@ -268,6 +335,14 @@ TEST(FastPath, PrecisionBoundKeepsEveryDigitInSixtyFourBits)
         EXPECT_LT(next, 0x1p64L);
         if (most < 17) {
             EXPECT_GE(std::pow((long double)radix, most + 2), 0x1p64L);
+        }
+        // the short tier: r^P within 2^42 for every P it takes, and every
+        // P up to 6 among them
+        int32_t most_short = limbnum_fast_short_precision(radix);
+        EXPECT_GE(most_short, 6);
+        EXPECT_LE(std::pow((long double)radix, most_short), 0x1p42L);
+        if (most_short < most) {
+            EXPECT_GT(std::pow((long double)radix, most_short + 1), 0x1p42L);
         }
     }
 }

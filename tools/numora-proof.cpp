@@ -6,6 +6,8 @@
 //   numora-proof [--stride N] [--threads N] [--radix R] [--digits D] [--table]
 //   numora-proof --check
 //
+// (--check also shows the fast digits' short-tier bound, check_short_tier.)
+//
 // The argument. A float with a fraction part is V = m / 2^K, m odd after
 // removing factors of two, K >= 1. In an odd radix r its expansion never
 // ends, and the halving keeps an approximation V' from below:
@@ -46,6 +48,7 @@
 // Exit status: 0 when every cut is decided, 1 on a failure, 2 for a bad
 // option.
 #include "convert.h"
+#include "fastdigits.h"
 
 #include <gmp.h>
 
@@ -71,7 +74,8 @@ static const char usage[] =
     "1 to D significant digits (default: the proved count) that the halved\n"
     "expansion decides the rounding. --stride N takes every N-th binade;\n"
     "--table prints the guard digits each count needs. Defaults: stride 1,\n"
-    "one thread per core. --check compares the search with enumeration.\n";
+    "one thread per core. --check compares the search with enumeration and\n"
+    "shows the bound of the fast digits' short tier.\n";
 
 // ---------------------------------------------------------------------------
 // The smallest value of (a * x + b) mod m over 0 <= x < n, 0 <= a, b < m,
@@ -489,6 +493,110 @@ static bool check_cuts()
     return ok && cuts > 20;
 }
 
+// --check also shows the short tier's bound (fastdigits.cpp): for every
+// radix, every entry j of its table and every precision P the tier takes,
+// with the power r^j = (C + d) * 2^(k + 64), C the entry's top 64 bits,
+// 0 <= d < 1, worked out exactly here. A decided reading has q < r^P, and
+// q >= floor(2^23 * C / 2^sh), so its shift is at least the least sh that
+// brings floor(2^23 * C / 2^sh) below r^P; there the reading's error is
+// below (2^24 - 1) * d * 2^(64 - sh) + 1 units of 2^-64, which must not
+// pass the stated LIMBNUM_FAST_SHORT_ERROR, and that with the exact path's
+// cut must stay within the margin. The digits at a position take the tier
+// at sh >= 45, checked the same way. The flag exact64 must be set exactly
+// when d = 0.
+static bool check_short_tier()
+{
+    mpz_t A, N, D, C, lhs, rhs, t, bound;
+    mpz_inits(A, N, D, C, lhs, rhs, t, bound, NULL);
+    bool ok = LIMBNUM_FAST_SHORT_ERROR + LIMBNUM_FAST_EXACT_CUT <= LIMBNUM_FAST_MARGIN;
+    long checks = 0;
+    int least_sh = 1 << 30;
+    double worst = 0;   // the largest error bound found, in units of 2^-64
+    // (2^24 - 1) * (N - C D) * 2^(64 - sh) + D <= SHORT_ERROR * D, the
+    // error bound of a reading at sh fraction bits; its value goes to worst.
+    auto within = [&](int sh) {
+        mpz_mul(t, C, D);
+        mpz_sub(lhs, N, t);
+        mpz_mul_ui(lhs, lhs, (1ul << 24) - 1);
+        mpz_set(rhs, D);
+        if (sh <= 64)
+            mpz_mul_2exp(lhs, lhs, (mp_bitcnt_t)(64 - sh));
+        else
+            mpz_mul_2exp(rhs, rhs, (mp_bitcnt_t)(sh - 64));
+        worst = std::fmax(worst, mpz_get_d(lhs) / mpz_get_d(rhs) + 1);
+        mpz_add(lhs, lhs, rhs);
+        mpz_set_ui(bound, (unsigned long)(LIMBNUM_FAST_SHORT_ERROR >> 32));
+        mpz_mul_2exp(bound, bound, 32);
+        mpz_add_ui(bound, bound, (unsigned long)(uint32_t)LIMBNUM_FAST_SHORT_ERROR);
+        mpz_mul(bound, bound, rhs);
+        return mpz_cmp(lhs, bound) <= 0;
+    };
+    for (int radix = 2; radix <= 64; radix++) {
+        int most = limbnum_fast_short_precision(radix);
+        mpz_ui_pow_ui(t, (unsigned long)radix, (unsigned long)most);
+        if (most < 6 || most > limbnum_fast_precision(radix)
+            || mpz_cmp_d(t, (double)LIMBNUM_FAST_SHORT_DIGITS) > 0) {
+            printf("check: radix %d: the short tier's precision %d is out of its bound\n", radix, most);
+            ok = false;
+        }
+        for (int j = -400; j <= 400; j++) {
+            t_fastpower p;
+            if (!limbnum_fast_power(&p, radix, j))
+                continue;
+            // r^j / 2^(k + 64) = N / D
+            int k64 = p.k + 64;
+            mpz_ui_pow_ui(A, (unsigned long)radix, (unsigned long)std::abs(j));
+            mpz_set_ui(N, 1);
+            mpz_set_ui(D, 1);
+            mpz_set(j >= 0 ? N : D, A);
+            mpz_mul_2exp(k64 < 0 ? N : D, k64 < 0 ? N : D, (mp_bitcnt_t)std::abs(k64));
+            mpz_set_ui(C, (unsigned long)(p.hi >> 32));
+            mpz_mul_2exp(C, C, 32);
+            mpz_add_ui(C, C, (unsigned long)(uint32_t)p.hi);
+            // C D <= N < (C + 1) D, and d = 0 exactly with the flag
+            mpz_mul(lhs, C, D);
+            mpz_add(rhs, lhs, D);
+            bool inside = (p.hi >> 63) == 1 && mpz_cmp(lhs, N) <= 0 && mpz_cmp(N, rhs) < 0;
+            bool exact = mpz_cmp(lhs, N) == 0;
+            if (!inside || exact != p.exact64) {
+                printf("check: radix %d entry %d: the top 64 bits are %s\n", radix, j,
+                    inside ? "flagged wrongly" : "not the power's");
+                ok = false;
+                continue;
+            }
+            checks++;
+            if (!within(45)) {
+                printf("check: radix %d entry %d: the error at 45 fraction bits passes the bound\n",
+                    radix, j);
+                ok = false;
+            }
+            for (int P = 1; P <= most; P++) {
+                // the least sh with floor(2^23 C / 2^sh) < r^P
+                mpz_ui_pow_ui(A, (unsigned long)radix, (unsigned long)P);
+                int sh = 0;
+                for (;; sh++) {
+                    mpz_mul_2exp(t, C, 23);
+                    mpz_fdiv_q_2exp(t, t, (mp_bitcnt_t)sh);
+                    if (mpz_cmp(t, A) < 0)
+                        break;
+                }
+                least_sh = sh < least_sh ? sh : least_sh;
+                checks++;
+                if (!within(sh)) {
+                    printf("check: radix %d entry %d precision %d: the error at %d fraction bits "
+                           "passes the bound\n", radix, j, P, sh);
+                    ok = false;
+                }
+            }
+        }
+    }
+    mpz_clears(A, N, D, C, lhs, rhs, t, bound, NULL);
+    printf("check: short tier, %ld bounds, least shift %d, largest error 2^%.3f of the stated "
+           "2^%.3f, margin 2^%.1f\n", checks, least_sh, std::log2(worst),
+        std::log2((double)LIMBNUM_FAST_SHORT_ERROR), std::log2((double)LIMBNUM_FAST_MARGIN));
+    return ok && checks > 1000;
+}
+
 // ---------------------------------------------------------------------------
 
 struct t_job {
@@ -596,7 +704,9 @@ int main(int argc, char **argv)
     if (o.check) {
         bool ok = check_descent() && check_cuts();
         printf("numora-proof: the search %s plain enumeration\n", ok ? "agrees with" : "DIFFERS FROM");
-        return ok ? 0 : 1;
+        bool tier = check_short_tier();
+        printf("numora-proof: the short tier's reading %s its bound\n", tier ? "keeps" : "PASSES");
+        return ok && tier ? 0 : 1;
     }
     if (o.threads == 0)
         o.threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1;
