@@ -185,8 +185,10 @@ TEST(FastPath, TemplatesAgreeWithTheExactPathOnHardFloats)
             for (int32_t radix : {2, 3, 7, 10, 16, 36, 63, 64}) {
                 std::vector<float> floats = hard_floats(radix, 3);
                 size_t answered = 0;
+                // The template's own precision, as the object stores it
+                // (-1, read as 6, where it has none).
                 for (float f : floats)
-                    answered += expect_same(f, radix, -1, &t);
+                    answered += expect_same(f, radix, limbtemplate_precision(&t), &t);
                 // Digits counted from the leading one are the fast digits' to
                 // give, for most of these; at a fixed place, the floats far
                 // below or above it are not.
