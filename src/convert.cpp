@@ -33,6 +33,47 @@ struct t_request {
     bool shortest;           // the digits are the shortest that read back
 };
 
+// A whole number below 2^24 with no more than P digits is its own digits:
+// nothing to round, at any precision. The float's exponent k = field - 127
+// counts its integer bits past the leading one; shifted past the sign, the
+// exponent field and those k bits, what is left of the fraction field is
+// its fraction.
+inline bool convert_small_whole(t_digits *d, uint32_t bits, int32_t radix, int32_t P)
+{
+    uint32_t k = ((bits >> 23) & 0xff) - 127;
+    if (k >= 24 || ((bits << 9) << k) != 0)
+        return false;
+    uint32_t n = ((bits & 0x7fffff) | 0x800000) >> (23 - k);
+    int32_t count = limbnum_digit_count(radix, n);
+    if (count > P)
+        return false;
+    *d = {n, count, count - 1, (int)(bits >> 31)};
+    return true;
+}
+
+// |f| when it is a whole number, any of them up to the largest float:
+// sig * 2^(field - 150), below 2^128; false where f has a fraction.
+inline bool convert_whole(t_u128 *n, uint32_t bits)
+{
+    uint32_t field = (bits >> 23) & 0xff;
+    uint32_t sig = (bits & 0x7fffff) | 0x800000;
+    if (field < 150) {
+        uint32_t k = field - 127;
+        if (k >= 24 || ((bits << 9) << k) != 0)
+            return false;
+        *n = {0, sig >> (23 - k)};
+    } else if (field < 150 + 41) {
+        // Below 2^64.
+        *n = {0, (uint64_t)sig << (field - 150)};
+    } else {
+        // 2^64 and up: e = field - 150 from 41 to 104.
+        uint32_t e = field - 150;
+        *n = {e >= 64 ? (uint64_t)sig << (e - 64) : (uint64_t)sig >> (64 - e),
+            e >= 64 ? 0 : (uint64_t)sig << e};
+    }
+    return true;
+}
+
 // The number rounded where the layout cuts it, by the fast digits: g at P
 // significant digits (and e at P + 1), f at P digits after the point.
 // False where they cannot decide.
@@ -42,23 +83,21 @@ inline bool convert_fast(t_digits *d, const t_request *q, float f, t_fpdirection
     if (l.conversion == 'f')
         return limbnum_fast_at(d, f, q->radix, l.precision, dir);
     int32_t P = l.conversion == 'e' ? l.precision + 1 : l.precision;
-    // A whole number below 2^24 with no more than P digits is its own
-    // digits: nothing to round, at any precision.
-    uint32_t bits = std::bit_cast<uint32_t>(f);
-    uint32_t field = (bits >> 23) & 0xff;
-    if (field >= 127 && field < 127 + 24) {
-        uint32_t fraction_bits = 150 - field;
-        uint32_t sig = (bits & 0x7fffff) | 0x800000;
-        if ((sig & (((uint32_t)1 << fraction_bits) - 1)) == 0) {
-            uint32_t n = sig >> fraction_bits;
-            int32_t count = limbnum_digit_count(q->radix, n);
-            if (count <= P) {
-                *d = {n, count, count - 1, (int)(bits >> 31)};
-                return true;
-            }
-        }
-    }
-    return limbnum_fast_significant(d, f, q->radix, P, dir);
+    return convert_small_whole(d, std::bit_cast<uint32_t>(f), q->radix, P)
+        || limbnum_fast_significant(d, f, q->radix, P, dir);
+}
+
+// f at "%.Nf" (any flags and width) as a whole number: its digits are all
+// before the point, so a cut at or after the units digit drops only zeros
+// and rounds nothing, in every radix and direction. The digits of the
+// whole number, then the layout's zeros after the point.
+[[gnu::noinline]] char *convert_whole_f(char *out, const t_request *q, t_u128 n, bool minus)
+{
+    char digits[LIMBNUM_WHOLE_DIGITS];
+    int32_t total;
+    int32_t count = limbnum_emit_whole(digits, n, q->radix, &total);
+    t_digittext text = {digits, count, total, total - 1, minus};
+    return limbnum_write_layout(out, &q->layout, &text);
 }
 
 // The exact path and the writer, with the limb number and the digits on
@@ -132,6 +171,9 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
     }
     if (q->shortest)
         return convert_shortest(out, q, f, path);
+    t_u128 whole;
+    if (path != LIMBPATH_EXACT && q->layout.conversion == 'f' && convert_whole(&whole, bits))
+        return convert_whole_f(out, q, whole, (bits >> 31) != 0);
     t_fpdirection dir = fpenv_direction();
     t_digits d;
     if (path != LIMBPATH_EXACT && convert_fast(&d, q, f, dir)) {

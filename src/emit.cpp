@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -101,28 +102,101 @@ inline int32_t emit_trim(const char *out, int32_t n)
     return n;
 }
 
-// Radix 10 below 2^32: all ten digit places at once, in pairs from the
-// table, with no loop and no chain of divisions longer than two; the
-// number's own digits are the last count of them.
+constexpr bool emit_lanes_hold()
+{
+    for (uint64_t u = 0; u < 10000; u++)
+        if (((u * 10486) >> 20) != u / 100 || u * 10486 >= ((uint64_t)1 << 27))
+            return false;
+    for (uint64_t u = 0; u < 100; u++)
+        if (((u * 103) >> 10) != u / 10)
+            return false;
+    return true;
+}
+static_assert(emit_lanes_hold());
+
+// The digits of v < R^count, count <= 8, as characters in a word (see
+// limbnum_emit_word), made from the last digit up: each digit enters at
+// the lowest byte and pushes the ones after it up. Above 2^32 the last
+// four digits are split off first (R^4 <= 2^24), so that the loops run on
+// 32-bit values.
+template <uint32_t R>
+t_digitword emit_word(uint64_t q, int32_t count)
+{
+    constexpr uint64_t ascii = 0x3030303030303030u;
+    uint64_t w = 0;
+    uint32_t v = (uint32_t)q;
+    int32_t k = count;
+    if (q > UINT32_MAX) {
+        constexpr uint32_t R4 = R * R * R * R;
+        uint64_t hi = q / R4;
+        v = (uint32_t)(q - hi * R4);
+        for (int32_t n = 0; n < 4; n++) {
+            w = (w << 8) | (uint8_t)dgt[v % R];
+            v /= R;
+        }
+        v = (uint32_t)hi;
+        k -= 4;
+    }
+    for (; k > 0; k--) {
+        w = (w << 8) | (uint8_t)dgt[v % R];
+        v /= R;
+    }
+    // "0" in the bytes past the digits; a shift of 64 would be undefined.
+    if (count < 8)
+        w |= ascii << (8 * count);
+    return {w, 8 - std::countl_zero((w ^ ascii) | 1) / 8};
+}
+
+// Radix 10 in words of eight digits: q has count <= 20 digits, split into
+// groups of 8 from the last digit up, the first group holding the 1..8
+// left over. Each group is stored as one 8-byte word, the first one moved
+// down past its leading zero places (its bytes past its own digits are then
+// digit 0, "0"), each later one overlapping nothing but the slack of the
+// one before; the trailing "0"s follow as one more word. The zeros at the
+// end are counted in the words themselves: in a little-endian word the
+// last digit is the highest byte.
+static_assert(LIMBNUM_INTEGER_DIGITS_SLACK == 8);
+
 int32_t emit_integer10(char *out, uint64_t q, int32_t count)
 {
-    if (q > UINT32_MAX)
+    if constexpr (std::endian::native != std::endian::little)
         return emit_integer<10>(out, q, count);
-    uint32_t v = (uint32_t)q;
-    char places[10 + 24];
-    uint32_t top = v / 100000000, rest = v % 100000000;
-    uint32_t high = rest / 10000, low = rest % 10000;
-    memcpy(places + 0, &emit_pairs[2 * top], 2);
-    memcpy(places + 2, &emit_pairs[2 * (high / 100)], 2);
-    memcpy(places + 4, &emit_pairs[2 * (high % 100)], 2);
-    memcpy(places + 6, &emit_pairs[2 * (low / 100)], 2);
-    memcpy(places + 8, &emit_pairs[2 * (low % 100)], 2);
-    memcpy(places + 10, "000000000000000000000000", 24);
-    // count <= 10 digits and 8 "0"s behind them, in three words.
-    const char *from = places + 10 - count;
-    for (int32_t k = 0; k < 24; k += 8)
-        memcpy(out + k, from + k, 8);
-    return count == 1 ? 1 : emit_trim(out, count);
+    if (count <= 8) {
+        // One word, then the "0"s past the eighth place.
+        t_digitword w = limbnum_emit_word10((uint32_t)q, count);
+        memcpy(out, &w.text, 8);
+        memcpy(out + 8, "00000000", LIMBNUM_INTEGER_DIGITS_SLACK);
+        return w.sig;
+    }
+    constexpr uint64_t ascii = 0x3030303030303030u;
+    constexpr uint32_t group = 100000000;
+    uint64_t w[3];   // 2^64 < 10^20: at most 20 digits, 3 groups
+    int32_t groups = (count + 7) / 8;
+    int32_t first = count - 8 * (groups - 1);
+    uint32_t lead;
+    if (groups == 1) {
+        lead = (uint32_t)q;
+    } else if (groups == 2) {
+        lead = (uint32_t)(q / group);
+        w[1] = limbnum_digits8((uint32_t)(q % group));
+    } else {
+        uint64_t upper = q / group;
+        lead = (uint32_t)(upper / group);
+        w[1] = limbnum_digits8((uint32_t)(upper % group));
+        w[2] = limbnum_digits8((uint32_t)(q % group));
+    }
+    w[0] = limbnum_digits8(lead) >> (8 * (8 - first));
+    uint64_t word = w[0] + ascii;
+    memcpy(out, &word, 8);
+    for (int32_t k = 1; k < groups; k++) {
+        word = w[k] + ascii;
+        memcpy(out + first + 8 * (k - 1), &word, 8);
+    }
+    memcpy(out + count, "00000000", LIMBNUM_INTEGER_DIGITS_SLACK);
+    for (int32_t k = groups - 1; k > 0; k--)
+        if (w[k] != 0)
+            return first + 8 * k - std::countl_zero(w[k]) / 8;
+    return w[0] == 0 ? 1 : 8 - std::countl_zero(w[0]) / 8;
 }
 
 // The first n of the `total` lowest digits of v: v / R^(total - n) in
@@ -142,12 +216,13 @@ char *emit_put_limb(char *out, uint32_t v, int32_t total, int32_t n)
 struct t_emitops {
     int32_t (*integer)(char *out, uint64_t q, int32_t count);
     char *(*put_limb)(char *out, uint32_t v, int32_t total, int32_t n);
+    t_digitword (*word)(uint64_t q, int32_t count);
 };
 
 template <size_t... K>
 constexpr std::array<t_emitops, sizeof...(K)> emit_ops_make(std::index_sequence<K...>)
 {
-    return {{{emit_integer<K + 2>, emit_put_limb<K + 2>}...}};
+    return {{{emit_integer<K + 2>, emit_put_limb<K + 2>, emit_word<K + 2>}...}};
 }
 
 // The emitters of radix r are emit_ops[r - 2], r = 2..64.
@@ -161,6 +236,67 @@ int32_t limbnum_emit_integer(char *out, uint64_t q, int32_t count, int32_t radix
     if (radix == 10)
         return emit_integer10(out, q, count);
     return emit_ops[radix - 2].integer(out, q, count);
+}
+
+t_digitword limbnum_emit_word(uint64_t q, int32_t count, int32_t radix)
+{
+    if (radix == 10)
+        return limbnum_emit_word10((uint32_t)q, count);
+    return emit_ops[radix - 2].word(q, count);
+}
+
+namespace {
+
+// n = sig * 2^e split into limbs of modulus M, the last first: a long
+// division of its four 32-bit words by M while n >= M. Each step's
+// dividend rem * 2^32 + word stays below M * 2^32 <= 2^64.
+template <typename Modulus>
+int32_t emit_whole_limbs(uint32_t *limbs, t_u128 n, Modulus M)
+{
+    uint32_t w[4] = {(uint32_t)(n.hi >> 32), (uint32_t)n.hi, (uint32_t)(n.lo >> 32),
+        (uint32_t)n.lo};
+    int32_t top = 0;
+    while (top < 3 && w[top] == 0)
+        top++;
+    int32_t k = 0;
+    while (top < 3 || w[3] >= M) {
+        uint64_t rem = 0;
+        for (int32_t i = top; i < 4; i++) {
+            uint64_t cur = (rem << 32) | w[i];
+            w[i] = (uint32_t)(cur / M);
+            rem = cur % M;
+        }
+        limbs[k++] = (uint32_t)rem;
+        while (top < 3 && w[top] == 0)
+            top++;
+    }
+    limbs[k++] = w[3];
+    return k;
+}
+
+// 2^128 < modulus^5 in every radix (modulus >= 2^26).
+constexpr int32_t emit_whole_limbs_max = 5;
+static_assert((int64_t)emit_whole_limbs_max * 26 > 128);
+
+} // namespace
+
+int32_t limbnum_emit_whole(char *out, t_u128 n, int32_t radix, int32_t *total)
+{
+    uint32_t limbs[emit_whole_limbs_max];
+    constexpr uint32_t M10 = (uint32_t)limbnum_modulus(10);
+    const t_radixparams &rp = limbnum_radixes.of[radix];
+    int32_t k = radix == 10 ? emit_whole_limbs(limbs, n, std::integral_constant<uint32_t, M10>())
+                            : emit_whole_limbs(limbs, n, rp.modulus);
+    const t_emitops &ops = emit_ops[radix - 2];
+    uint32_t v = limbs[k - 1];
+    int32_t lead_digits = limbnum_digit_count(radix, v);
+    char *p = ops.put_limb(out, v, lead_digits, lead_digits);
+    for (int32_t d = k - 2; d >= 0; d--)
+        p = ops.put_limb(p, limbs[d], rp.per_limb, rp.per_limb);
+    *total = (int32_t)(p - out);
+    while (p[-1] == '0')
+        p--;
+    return (int32_t)(p - out);
 }
 
 char *limbnum_put_limb(char *out, int32_t r, uint32_t v, int32_t total, int32_t n)
