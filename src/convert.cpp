@@ -299,10 +299,136 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyl
     return (int32_t)(out - text);
 }
 
+namespace {
+
+// The word route (emit.h, write.h) stores words as texts in memory order.
+constexpr bool convert_words = std::endian::native == std::endian::little;
+
+// True for a finite non-zero float: |bits| from the smallest subnormal up
+// to the largest finite value, in one comparison.
+inline bool convert_finite_nonzero(uint32_t bits)
+{
+    return (bits & 0x7fffffffu) - 1 < 0x7f7fffffu;
+}
+
+// The exact path for the default layout or a template, the direction
+// already read, with the NUL.
+[[gnu::noinline]] int32_t convert_exact_text(char *text, const t_request *q, float f,
+    t_fpdirection dir, t_limbstyle style)
+{
+    char *out = convert_exact(text, q, f, dir, style);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
+// The fast digits written where they decide: the digits of at most eight
+// places as one word, more through the digit buffer.
+inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int32_t P,
+    int32_t ebase, int32_t exp_digits)
+{
+    char *out;
+    if (d->count <= 8) {
+        // A fixed layout keeps lead < P = count (the fast digits) or lead =
+        // count - 1 (a whole number), below 8 either way, as the word
+        // writer asks.
+        t_digitword w = limbnum_emit_word(d->q, d->count, radix);
+        out = limbnum_write_g_word(text, &w, d->lead, d->negative != 0, P, ebase, exp_digits);
+    } else {
+        char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
+        int32_t count = limbnum_emit_integer(digits, d->q, d->count, radix);
+        t_digittext n = {digits, count, d->count + LIMBNUM_INTEGER_DIGITS_SLACK, d->lead,
+            d->negative != 0};
+        out = limbnum_write_g(text, &n, P, ebase, exp_digits);
+    }
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
+// "%e" and "%.Nf" with no flags, no width and no literal text: the fast
+// digits and the word writers where the digits fit one word, else the
+// general writer; the exact path where the fast digits cannot decide.
+// Precondition: f finite and not zero.
+int32_t convert_bare(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    int32_t radix = limbnum_clamp_radix(r);
+    int32_t p = precision < 0 ? 6 : precision;
+    if (p > LIMBTEMPLATE_PRECISION_MAX)
+        p = LIMBTEMPLATE_PRECISION_MAX;
+    bool minus = (bits >> 31) != 0;
+    t_digits d;
+    t_fpdirection dir = FPENV_TO_NEAREST;
+    bool fast;
+    char *out;
+    if (t->conversion == 'e') {
+        fast = convert_small_whole(&d, bits, radix, p + 1);
+        if (!fast) {
+            dir = fpenv_direction();
+            fast = limbnum_fast_significant(&d, f, radix, p + 1, dir);
+        }
+        if (fast && p < 8) {
+            // count <= p + 1 <= 8, the digits past count "0".
+            t_digitword w = limbnum_emit_word(d.q, d.count, radix);
+            out = limbnum_write_e_word(text, &w, d.lead, minus, p, limbnum_clamp_radix(ebase),
+                style.exp_digits);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
+    } else {
+        t_u128 whole;
+        if (convert_whole(&whole, bits)) {
+            t_request q = convert_request(t, r, precision, ebase, style);
+            out = convert_whole_f(text, &q, whole, minus);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
+        dir = fpenv_direction();
+        fast = limbnum_fast_at(&d, f, radix, p, dir);
+        // The word holds the integer digits and those after the point, or
+        // (lead < 0) the digits after the point behind at most 6 zeros.
+        if (fast && d.count <= 8 && (d.lead >= 0 ? d.lead + 1 + p <= 8 : d.lead >= -7)) {
+            t_digitword w = limbnum_emit_word(d.q, d.count, radix);
+            out = limbnum_write_f_word(text, &w, d.lead, minus, p);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
+    }
+    t_request q = convert_request(t, r, precision, ebase, style);
+    if (!fast)
+        return convert_exact_text(text, &q, f, dir, style);
+    // Decided, with more digits than a word holds.
+    char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
+    int32_t count = limbnum_emit_integer(digits, d.q, d.count, radix);
+    t_digittext n = {digits, count, d.count + LIMBNUM_INTEGER_DIGITS_SLACK, d.lead, minus};
+    out = limbnum_write_layout(text, &q.layout, &n);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
+} // namespace
+
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
     uint32_t bits = std::bit_cast<uint32_t>(f);
+    if (convert_words && convert_finite_nonzero(bits)) {
+        // An odd radix's cap on the precision (LIMBNUM_ODD_DIGITS) changes
+        // no text here: the fast digits take no precision that large, and a
+        // whole number's digits lie below either.
+        int32_t radix = limbnum_clamp_radix(r);
+        int32_t P = limbnum_digits_precision(precision);
+        t_digits d;
+        if (convert_small_whole(&d, bits, radix, P))
+            return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase),
+                style.exp_digits);
+        t_fpdirection dir = fpenv_direction();
+        if (limbnum_fast_significant(&d, f, radix, P, dir))
+            return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase),
+                style.exp_digits);
+        t_request q = convert_default_request(r, precision, ebase, style);
+        return convert_exact_text(text, &q, f, dir, style);
+    }
     t_request q = convert_default_request(r, precision, ebase, style);
     char *out = (bits & 0x7f800000u) == 0x7f800000u
         ? limbnum_write_nonfinite(text, &q.layout, bits >> 31)
@@ -314,5 +440,14 @@ int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t 
 int32_t limbnum_template_text(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style)
 {
+    if (t->length == 0 && t->flags == 0 && t->width == 0) {
+        // A bare conversion: "%g" writes limbnum_text's texts, "%e" and
+        // "%.Nf" take their own short route.
+        if (t->conversion == 'g' && t->precision < 0)
+            return limbnum_text(text, f, r, precision, ebase, style);
+        if (convert_words && (t->conversion == 'e' || t->conversion == 'f')
+            && convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
+            return convert_bare(text, t, f, r, precision, ebase, style);
+    }
     return limbnum_template_text_by(text, t, f, r, precision, ebase, style, LIMBPATH_ANY);
 }
