@@ -91,13 +91,20 @@ inline bool convert_fast(t_digits *d, const t_request *q, float f, t_fpdirection
 // before the point, so a cut at or after the units digit drops only zeros
 // and rounds nothing, in every radix and direction. The digits of the
 // whole number, then the layout's zeros after the point.
-[[gnu::noinline]] char *convert_whole_f(char *out, const t_request *q, t_u128 n, bool minus)
+[[gnu::noinline]] char *convert_whole_f(char *out, const t_layout *l, int32_t radix, t_u128 n,
+    bool minus)
 {
     char digits[LIMBNUM_WHOLE_DIGITS];
-    int32_t total;
-    int32_t count = limbnum_emit_whole(digits, n, q->radix, &total);
+    static_assert(LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK <= LIMBNUM_WHOLE_DIGITS);
+    int32_t total, count;
+    if (n.hi == 0) {
+        total = limbnum_digit_count(radix, n.lo);
+        count = limbnum_emit_integer(digits, n.lo, total, radix);
+    } else {
+        count = limbnum_emit_whole(digits, n, radix, &total);
+    }
     t_digittext text = {digits, count, total, total - 1, minus};
-    return limbnum_write_layout(out, &q->layout, &text);
+    return limbnum_write_layout(out, l, &text);
 }
 
 // The exact path and the writer, with the limb number and the digits on
@@ -173,7 +180,7 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
         return convert_shortest(out, q, f, path);
     t_u128 whole;
     if (path != LIMBPATH_EXACT && q->layout.conversion == 'f' && convert_whole(&whole, bits))
-        return convert_whole_f(out, q, whole, (bits >> 31) != 0);
+        return convert_whole_f(out, &q->layout, q->radix, whole, (bits >> 31) != 0);
     t_fpdirection dir = fpenv_direction();
     t_digits d;
     if (path != LIMBPATH_EXACT && convert_fast(&d, q, f, dir)) {
@@ -378,8 +385,15 @@ int32_t convert_bare(char *text, const t_limbtemplate *t, float f, int32_t r,
     } else {
         t_u128 whole;
         if (convert_whole(&whole, bits)) {
-            t_request q = convert_request(t, r, precision, ebase, style);
-            out = convert_whole_f(text, &q, whole, minus);
+            int32_t count = whole.hi == 0 ? limbnum_digit_count(radix, whole.lo) : 64;
+            if (count + p <= 8) {
+                // The digits and the zeros after the point in one word.
+                t_digitword w = limbnum_emit_word(whole.lo, count, radix);
+                out = limbnum_write_f_word(text, &w, count - 1, minus, p);
+            } else {
+                t_layout l = {'f', 0, 0, p, limbnum_clamp_radix(ebase), style.exp_digits};
+                out = convert_whole_f(text, &l, radix, whole, minus);
+            }
             *out = '\0';
             return (int32_t)(out - text);
         }

@@ -238,10 +238,8 @@ int32_t limbnum_emit_integer(char *out, uint64_t q, int32_t count, int32_t radix
     return emit_ops[radix - 2].integer(out, q, count);
 }
 
-t_digitword limbnum_emit_word(uint64_t q, int32_t count, int32_t radix)
+t_digitword limbnum_emit_word_by(uint64_t q, int32_t count, int32_t radix)
 {
-    if (radix == 10)
-        return limbnum_emit_word10((uint32_t)q, count);
     return emit_ops[radix - 2].word(q, count);
 }
 
@@ -283,16 +281,31 @@ static_assert((int64_t)emit_whole_limbs_max * 26 > 128);
 int32_t limbnum_emit_whole(char *out, t_u128 n, int32_t radix, int32_t *total)
 {
     uint32_t limbs[emit_whole_limbs_max];
-    constexpr uint32_t M10 = (uint32_t)limbnum_modulus(10);
-    const t_radixparams &rp = limbnum_radixes.of[radix];
-    int32_t k = radix == 10 ? emit_whole_limbs(limbs, n, std::integral_constant<uint32_t, M10>())
-                            : emit_whole_limbs(limbs, n, rp.modulus);
-    const t_emitops &ops = emit_ops[radix - 2];
-    uint32_t v = limbs[k - 1];
-    int32_t lead_digits = limbnum_digit_count(radix, v);
-    char *p = ops.put_limb(out, v, lead_digits, lead_digits);
-    for (int32_t d = k - 2; d >= 0; d--)
-        p = ops.put_limb(p, limbs[d], rp.per_limb, rp.per_limb);
+    char *p;
+    if (std::endian::native == std::endian::little && radix == 10) {
+        // Limbs of 8 digits, each one word (10^40 > 2^128: at most 5).
+        constexpr uint32_t M = 100000000;
+        int32_t k = emit_whole_limbs(limbs, n, std::integral_constant<uint32_t, M>());
+        uint32_t v = limbs[k - 1];
+        int32_t lead_digits = limbnum_digit_count(10, v);
+        t_digitword w = limbnum_emit_word10(v, lead_digits);
+        memcpy(out, &w.text, 8);
+        p = out + lead_digits;
+        for (int32_t d = k - 2; d >= 0; d--) {
+            uint64_t text = limbnum_digits8(limbs[d]) + 0x3030303030303030u;
+            memcpy(p, &text, 8);
+            p += 8;
+        }
+    } else {
+        const t_radixparams &rp = limbnum_radixes.of[radix];
+        int32_t k = emit_whole_limbs(limbs, n, rp.modulus);
+        const t_emitops &ops = emit_ops[radix - 2];
+        uint32_t v = limbs[k - 1];
+        int32_t lead_digits = limbnum_digit_count(radix, v);
+        p = ops.put_limb(out, v, lead_digits, lead_digits);
+        for (int32_t d = k - 2; d >= 0; d--)
+            p = ops.put_limb(p, limbs[d], rp.per_limb, rp.per_limb);
+    }
     *total = (int32_t)(p - out);
     while (p[-1] == '0')
         p--;

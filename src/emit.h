@@ -28,7 +28,8 @@ int32_t limbnum_emit_integer(char *out, uint64_t q, int32_t count, int32_t radix
 
 // The digits of a whole number n >= 1 below 2^128 in radix 2..64 at out,
 // which holds LIMBNUM_WHOLE_DIGITS chars: all of them, from the leading
-// one, their count in *total. Returns the count less the zeros at the end.
+// one, their count in *total (radix 10 stores whole words: at most 39
+// digits and 7 chars more). Returns the count less the zeros at the end.
 // Radix 10, 2^70 -> "1180591620717411303424", total 22, returns 22.
 inline constexpr int32_t LIMBNUM_WHOLE_DIGITS = 128;
 int32_t limbnum_emit_whole(char *out, t_u128 n, int32_t radix, int32_t *total);
@@ -83,5 +84,12 @@ inline t_digitword limbnum_emit_word10(uint32_t v, int32_t count)
 
 // The count digits of q (radix^(count-1) <= q < radix^count, or q = 0 with
 // count 1), 1 <= count <= 8, in radix 2..64 as a word. Its bytes are the
-// text in memory order on a little-endian machine.
-t_digitword limbnum_emit_word(uint64_t q, int32_t count, int32_t radix);
+// text in memory order on a little-endian machine. Radix 10 inline, every
+// radix through its own loop in limbnum_emit_word_by.
+t_digitword limbnum_emit_word_by(uint64_t q, int32_t count, int32_t radix);
+inline t_digitword limbnum_emit_word(uint64_t q, int32_t count, int32_t radix)
+{
+    if (radix == 10)
+        return limbnum_emit_word10((uint32_t)q, count);
+    return limbnum_emit_word_by(q, count, radix);
+}
