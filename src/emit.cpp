@@ -114,37 +114,64 @@ constexpr bool emit_lanes_hold()
 }
 static_assert(emit_lanes_hold());
 
+// Four digits of u < R^4, leading zeros included, as characters in the
+// four lowest bytes of a word, the first digit lowest, by one multiply per
+// digit: y = u * c with c = ceil(2^48 / R^3) is u / R^3 in fixed point with
+// 48 fraction bits, too high by d = u * (c - 2^48 / R^3) < u < R^4. Each
+// step takes the integer part as a digit and multiplies the fraction by R,
+// which multiplies the excess by R: at the k-th digit it is below
+// R^(4 + k) <= R^7 <= 2^48 / R^(3 - k) units, less than the least fraction
+// that the exact value's own fraction (a multiple of R^(k - 3)) leaves
+// below the next whole number, so every integer part is the exact digit.
+// The values stay below R * 2^48 + R^4 < 2^55.
+template <uint32_t R>
+inline uint64_t emit_four(uint32_t u)
+{
+    constexpr uint64_t R3 = (uint64_t)R * R * R;
+    constexpr uint64_t c = (((uint64_t)1 << 48) + R3 - 1) / R3;
+    static_assert(R3 * R * R * R * R <= ((uint64_t)1 << 48));
+    constexpr uint64_t fraction = ((uint64_t)1 << 48) - 1;
+    uint64_t y = (uint64_t)u * c;
+    uint64_t w = (uint8_t)dgt[y >> 48];
+    y = (y & fraction) * R;
+    w |= (uint64_t)(uint8_t)dgt[y >> 48] << 8;
+    y = (y & fraction) * R;
+    w |= (uint64_t)(uint8_t)dgt[y >> 48] << 16;
+    y = (y & fraction) * R;
+    return w | (uint64_t)(uint8_t)dgt[y >> 48] << 24;
+}
+
 // The digits of v < R^count, count <= 8, as characters in a word (see
-// limbnum_emit_word), made from the last digit up: each digit enters at
-// the lowest byte and pushes the ones after it up. Above 2^32 the last
-// four digits are split off first (R^4 <= 2^24), so that the loops run on
-// 32-bit values.
+// limbnum_emit_word). A power of two takes shifts, from the last digit up:
+// each digit enters at the lowest byte and pushes the ones after it up.
+// Any other radix takes the four or eight places of q in groups of four by
+// emit_four, one division by R^4 apart, and moves the word down past the
+// leading zero places (a 32-bit division where q fits 32 bits).
 template <uint32_t R>
 t_digitword emit_word(uint64_t q, int32_t count)
 {
     constexpr uint64_t ascii = 0x3030303030303030u;
     uint64_t w = 0;
-    uint32_t v = (uint32_t)q;
-    int32_t k = count;
-    if (q > UINT32_MAX) {
-        constexpr uint32_t R4 = R * R * R * R;
-        uint64_t hi = q / R4;
-        v = (uint32_t)(q - hi * R4);
-        for (int32_t n = 0; n < 4; n++) {
-            w = (w << 8) | (uint8_t)dgt[v % R];
-            v /= R;
+    if constexpr (std::has_single_bit(R)) {
+        constexpr int bits = std::countr_zero(R);
+        for (int32_t k = count; k > 0; k--) {
+            w = (w << 8) | (uint8_t)dgt[q & (R - 1)];
+            q >>= bits;
         }
-        v = (uint32_t)hi;
-        k -= 4;
-    }
-    for (; k > 0; k--) {
-        w = (w << 8) | (uint8_t)dgt[v % R];
-        v /= R;
+    } else {
+        constexpr uint32_t R4 = R * R * R * R;
+        if (count <= 4) {
+            w = emit_four<R>((uint32_t)q) >> (8 * (4 - count));
+        } else {
+            uint32_t hi = q <= UINT32_MAX ? (uint32_t)q / R4 : (uint32_t)(q / R4);
+            uint32_t lo = (uint32_t)(q - (uint64_t)hi * R4);
+            w = (emit_four<R>(hi) | (emit_four<R>(lo) << 32)) >> (8 * (8 - count));
+        }
     }
     // "0" in the bytes past the digits; a shift of 64 would be undefined.
     if (count < 8)
         w |= ascii << (8 * count);
-    return {w, 8 - std::countl_zero((w ^ ascii) | 1) / 8};
+    return {w, 8 - (int32_t)((uint32_t)std::countl_zero((w ^ ascii) | 1) / 8)};
 }
 
 // Radix 10 in words of eight digits: q has count <= 20 digits, split into
