@@ -266,33 +266,6 @@ static_assert(LIMBTEMPLATE_TEXT_MAX + convert_fast_g_max + 7 < (int32_t)LIMBNUM_
 
 } // namespace
 
-int32_t limbnum_template_text_by(char *text, const t_limbtemplate *t, float f, int32_t r,
-    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
-{
-    bool plain = t == nullptr || limbtemplate_is_default(t);
-    t_request q = plain ? convert_default_request(r, precision, ebase, style)
-                        : convert_request(t, r, precision, ebase, style);
-    int32_t before = plain ? 0 : t->before;
-    memcpy(text, plain ? "" : t->text, (size_t)before);
-    char *out = text + before;
-    uint32_t bits = std::bit_cast<uint32_t>(f);
-    if ((bits & 0x7f800000u) == 0x7f800000u) {
-        out = limbnum_write_nonfinite(out, &q.layout, bits >> 31);
-    } else {
-        out = convert_number(out, &q, f, style, path);
-        if (out == nullptr)
-            return -1;
-    }
-    if (!plain) {
-        int32_t after = t->length - t->before;
-        memcpy(out, t->text + t->before, (size_t)after);
-        out += after;
-    }
-    *out = '\0';
-    LIMBNUM_CHECK(out - text <= (plain ? LIMBNUM_TEXT_MAX : LIMBNUM_TEMPLATE_TEXT_MAX));
-    return (int32_t)(out - text);
-}
-
 int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyle style,
     char *text)
 {
@@ -320,9 +293,12 @@ inline bool convert_finite_nonzero(uint32_t bits)
 
 // The exact path for the default layout or a template, the direction
 // already read, with the NUL.
+// -1 where the fast path alone was asked for.
 [[gnu::noinline]] int32_t convert_exact_text(char *text, const t_request *q, float f,
-    t_fpdirection dir, t_limbstyle style)
+    t_fpdirection dir, t_limbstyle style, t_limbpath path)
 {
+    if (path == LIMBPATH_FAST)
+        return -1;
     char *out = convert_exact(text, q, f, dir, style);
     *out = '\0';
     return (int32_t)(out - text);
@@ -354,9 +330,9 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
 // "%e" and "%.Nf" with no flags, no width and no literal text: the fast
 // digits and the word writers where the digits fit one word, else the
 // general writer; the exact path where the fast digits cannot decide.
-// Precondition: f finite and not zero.
-int32_t convert_bare(char *text, const t_limbtemplate *t, float f, int32_t r,
-    int32_t precision, int32_t ebase, t_limbstyle style)
+// Precondition: f finite and not zero; path is not LIMBPATH_EXACT.
+[[gnu::always_inline]] inline int32_t convert_bare(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     uint32_t bits = std::bit_cast<uint32_t>(f);
     int32_t radix = limbnum_clamp_radix(r);
@@ -410,7 +386,7 @@ int32_t convert_bare(char *text, const t_limbtemplate *t, float f, int32_t r,
     }
     t_request q = convert_request(t, r, precision, ebase, style);
     if (!fast)
-        return convert_exact_text(text, &q, f, dir, style);
+        return convert_exact_text(text, &q, f, dir, style, path);
     // Decided, with more digits than a word holds.
     char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
     int32_t count = limbnum_emit_integer(digits, d.q, d.count, radix);
@@ -420,48 +396,93 @@ int32_t convert_bare(char *text, const t_limbtemplate *t, float f, int32_t r,
     return (int32_t)(out - text);
 }
 
+// The default layout of a finite non-zero float. An odd radix's cap on
+// the precision (LIMBNUM_ODD_DIGITS) changes no text here: the fast digits
+// take no precision that large, and a whole number's digits lie below
+// either. Precondition: path is not LIMBPATH_EXACT.
+[[gnu::always_inline]] inline int32_t convert_default(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
+    t_limbstyle style, t_limbpath path)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    int32_t radix = limbnum_clamp_radix(r);
+    int32_t P = limbnum_digits_precision(precision);
+    t_digits d;
+    if (convert_small_whole(&d, bits, radix, P))
+        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
+    t_fpdirection dir = fpenv_direction();
+    if (limbnum_fast_significant(&d, f, radix, P, dir))
+        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
+    t_request q = convert_default_request(r, precision, ebase, style);
+    return convert_exact_text(text, &q, f, dir, style, path);
+}
+
+// The general route: any template, zeros and non-finite values, and every
+// path.
+int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    bool plain = t == nullptr || limbtemplate_is_default(t);
+    t_request q = plain ? convert_default_request(r, precision, ebase, style)
+                        : convert_request(t, r, precision, ebase, style);
+    int32_t before = plain ? 0 : t->before;
+    memcpy(text, plain ? "" : t->text, (size_t)before);
+    char *out = text + before;
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    if ((bits & 0x7f800000u) == 0x7f800000u) {
+        out = limbnum_write_nonfinite(out, &q.layout, bits >> 31);
+    } else {
+        out = convert_number(out, &q, f, style, path);
+        if (out == nullptr)
+            return -1;
+    }
+    if (!plain) {
+        int32_t after = t->length - t->before;
+        memcpy(out, t->text + t->before, (size_t)after);
+        out += after;
+    }
+    *out = '\0';
+    LIMBNUM_CHECK(out - text <= (plain ? LIMBNUM_TEXT_MAX : LIMBNUM_TEMPLATE_TEXT_MAX));
+    return (int32_t)(out - text);
+}
+
+// The short routes under the fast paths: the default layout ("%g" plain),
+// and "%e" and "%.Nf" bare, with no flags, no width and no literal text;
+// every other template, and the exact path, take the general route.
+[[gnu::always_inline]] inline int32_t convert_template(char *text, const t_limbtemplate *t,
+    float f, int32_t r, int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    if (convert_words && path != LIMBPATH_EXACT
+        && convert_finite_nonzero(std::bit_cast<uint32_t>(f))) {
+        if (t == nullptr)
+            return convert_default(text, f, r, precision, ebase, style, path);
+        if (t->length == 0 && t->flags == 0 && t->width == 0) {
+            if (t->conversion == 'g' && t->precision < 0)
+                return convert_default(text, f, r, precision, ebase, style, path);
+            if (t->conversion == 'e' || t->conversion == 'f')
+                return convert_bare(text, t, f, r, precision, ebase, style, path);
+        }
+    }
+    return convert_general(text, t, f, r, precision, ebase, style, path);
+}
+
 } // namespace
 
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
-    uint32_t bits = std::bit_cast<uint32_t>(f);
-    if (convert_words && convert_finite_nonzero(bits)) {
-        // An odd radix's cap on the precision (LIMBNUM_ODD_DIGITS) changes
-        // no text here: the fast digits take no precision that large, and a
-        // whole number's digits lie below either.
-        int32_t radix = limbnum_clamp_radix(r);
-        int32_t P = limbnum_digits_precision(precision);
-        t_digits d;
-        if (convert_small_whole(&d, bits, radix, P))
-            return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase),
-                style.exp_digits);
-        t_fpdirection dir = fpenv_direction();
-        if (limbnum_fast_significant(&d, f, radix, P, dir))
-            return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase),
-                style.exp_digits);
-        t_request q = convert_default_request(r, precision, ebase, style);
-        return convert_exact_text(text, &q, f, dir, style);
-    }
-    t_request q = convert_default_request(r, precision, ebase, style);
-    char *out = (bits & 0x7f800000u) == 0x7f800000u
-        ? limbnum_write_nonfinite(text, &q.layout, bits >> 31)
-        : convert_number(text, &q, f, style, LIMBPATH_ANY);
-    *out = '\0';
-    return (int32_t)(out - text);
+    if (convert_words && convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
+        return convert_default(text, f, r, precision, ebase, style, LIMBPATH_ANY);
+    return convert_general(text, nullptr, f, r, precision, ebase, style, LIMBPATH_ANY);
+}
+
+int32_t limbnum_template_text_by(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    return convert_template(text, t, f, r, precision, ebase, style, path);
 }
 
 int32_t limbnum_template_text(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style)
 {
-    if (t->length == 0 && t->flags == 0 && t->width == 0) {
-        // A bare conversion: "%g" writes limbnum_text's texts, "%e" and
-        // "%.Nf" take their own short route.
-        if (t->conversion == 'g' && t->precision < 0)
-            return limbnum_text(text, f, r, precision, ebase, style);
-        if (convert_words && (t->conversion == 'e' || t->conversion == 'f')
-            && convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
-            return convert_bare(text, t, f, r, precision, ebase, style);
-    }
-    return limbnum_template_text_by(text, t, f, r, precision, ebase, style, LIMBPATH_ANY);
+    return convert_template(text, t, f, r, precision, ebase, style, LIMBPATH_ANY);
 }
