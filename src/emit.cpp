@@ -114,24 +114,102 @@ constexpr bool emit_lanes_hold()
 }
 static_assert(emit_lanes_hold());
 
+// The word emitter's constants of each radix, one code for all radixes
+// but 10 (the radix is a value here, not a constant of the code: a copy of
+// this code per radix would take some 500 bytes each, 32 KB in all).
+struct t_wordradix {
+    uint32_t radix;
+    int32_t bits;          // a power of two: log2 radix, else 0
+    uint64_t fixed;        // ceil(2^48 / radix^3): see emit_four
+    uint32_t four;         // radix^4
+    uint64_t magic;        // ceil(2^E / radix^4): see emit_word_any
+    int32_t magic_shift;   // E - 64
+};
+
+// q / d = floor(q * m / 2^E) for every q < 2^N, where l = ceil(log2 d),
+// m = ceil(2^E / d) and E = N + l: the product m * d exceeds 2^E by less
+// than d <= 2^l (Granlund and Montgomery, "Division by invariant integers
+// using multiplication", theorem 4.2). Here d = radix^4 and q < radix^8 <=
+// 2^48; N = max(48, 64 - l) puts E at 64 or more, so the quotient is the
+// high word of the 128-bit product shifted right by E - 64, and m < 2^(N+1)
+// fits one word (N <= 57 where radix^4 >= 81; a power of two has no use
+// for it).
+constexpr t_wordradix emit_word_radix_of(uint32_t r)
+{
+    t_wordradix w{};
+    w.radix = r;
+    w.bits = std::has_single_bit(r) ? std::countr_zero(r) : 0;
+    uint64_t r3 = (uint64_t)r * r * r;
+    w.fixed = (((uint64_t)1 << 48) + r3 - 1) / r3;
+    w.four = (uint32_t)(r3 * r);
+    int32_t l = (int32_t)std::bit_width(w.four - 1);
+    int32_t n = 64 - l > 48 ? 64 - l : 48;
+    int32_t e = n + l;
+    // ceil(2^e / four), one bit at a time.
+    uint64_t quotient = 0, rem = 0;
+    for (int32_t bit = e; bit >= 0; bit--) {
+        rem = 2 * rem + (bit == e);
+        quotient = 2 * quotient + (rem >= w.four);
+        rem -= rem >= w.four ? w.four : 0;
+    }
+    w.magic = quotient + (rem != 0);
+    w.magic_shift = e - 64;
+    return w;
+}
+
+struct t_wordradixes {
+    t_wordradix of[65];
+};
+
+constexpr t_wordradixes emit_word_radixes_make()
+{
+    t_wordradixes t{};
+    for (uint32_t r = 2; r <= 64; r++)
+        t.of[r] = emit_word_radix_of(r);
+    return t;
+}
+constexpr t_wordradixes emit_word_radixes = emit_word_radixes_make();
+
+// The conditions each radix's constants rest on: the excess of
+// fixed * radix^3 over 2^48, of magic * radix^4 over 2^E, and the ranges.
+constexpr bool emit_word_radixes_hold()
+{
+    for (uint32_t r = 2; r <= 64; r++) {
+        const t_wordradix &w = emit_word_radixes.of[r];
+        uint64_t r3 = (uint64_t)r * r * r;
+        if (r3 * r3 * r > ((uint64_t)1 << 48) || w.fixed * r3 < ((uint64_t)1 << 48)
+            || w.fixed * r3 - ((uint64_t)1 << 48) >= r3)
+            return false;
+        int32_t l = (int32_t)std::bit_width(w.four - 1);
+        t_u128 p = limbnum_mul128_portable(w.magic, w.four);
+        uint64_t power_hi = (uint64_t)1 << w.magic_shift;
+        // p - 2^E must lie in [0, 2^l]: p.hi is that of 2^E, p.lo the excess.
+        if (w.magic_shift < 0 || w.magic_shift > 63 || p.hi != power_hi
+            || p.lo > ((uint64_t)1 << l))
+            return false;
+        // N = E - l >= 48: every q < radix^8 <= 2^48 is covered.
+        if (64 + w.magic_shift - l < 48)
+            return false;
+    }
+    return true;
+}
+static_assert(emit_word_radixes_hold());
+
 // Four digits of u < R^4, leading zeros included, as characters in the
 // four lowest bytes of a word, the first digit lowest, by one multiply per
-// digit: y = u * c with c = ceil(2^48 / R^3) is u / R^3 in fixed point with
-// 48 fraction bits, too high by d = u * (c - 2^48 / R^3) < u < R^4. Each
-// step takes the integer part as a digit and multiplies the fraction by R,
-// which multiplies the excess by R: at the k-th digit it is below
-// R^(4 + k) <= R^7 <= 2^48 / R^(3 - k) units, less than the least fraction
-// that the exact value's own fraction (a multiple of R^(k - 3)) leaves
-// below the next whole number, so every integer part is the exact digit.
-// The values stay below R * 2^48 + R^4 < 2^55.
-template <uint32_t R>
-inline uint64_t emit_four(uint32_t u)
+// digit: y = u * fixed with fixed = ceil(2^48 / R^3) is u / R^3 in fixed
+// point with 48 fraction bits, too high by d = u * (fixed - 2^48 / R^3) <
+// u < R^4. Each step takes the integer part as a digit and multiplies the
+// fraction by R, which multiplies the excess by R: at the k-th digit it is
+// below R^(4 + k) <= R^7 <= 2^48 / R^(3 - k) units, less than the least
+// fraction that the exact value's own fraction (a multiple of R^(k - 3))
+// leaves below the next whole number, so every integer part is the exact
+// digit. The values stay below R * 2^48 + R^4 < 2^55.
+inline uint64_t emit_four(const t_wordradix &wr, uint32_t u)
 {
-    constexpr uint64_t R3 = (uint64_t)R * R * R;
-    constexpr uint64_t c = (((uint64_t)1 << 48) + R3 - 1) / R3;
-    static_assert(R3 * R * R * R * R <= ((uint64_t)1 << 48));
     constexpr uint64_t fraction = ((uint64_t)1 << 48) - 1;
-    uint64_t y = (uint64_t)u * c;
+    uint64_t R = wr.radix;
+    uint64_t y = (uint64_t)u * wr.fixed;
     uint64_t w = (uint8_t)dgt[y >> 48];
     y = (y & fraction) * R;
     w |= (uint64_t)(uint8_t)dgt[y >> 48] << 8;
@@ -141,32 +219,29 @@ inline uint64_t emit_four(uint32_t u)
     return w | (uint64_t)(uint8_t)dgt[y >> 48] << 24;
 }
 
-// The digits of v < R^count, count <= 8, as characters in a word (see
+// The digits of q < R^count, count <= 8, as characters in a word (see
 // limbnum_emit_word). A power of two takes shifts, from the last digit up:
 // each digit enters at the lowest byte and pushes the ones after it up.
 // Any other radix takes the four or eight places of q in groups of four by
-// emit_four, one division by R^4 apart, and moves the word down past the
-// leading zero places (a 32-bit division where q fits 32 bits).
-template <uint32_t R>
-t_digitword emit_word(uint64_t q, int32_t count)
+// emit_four, split by R^4 with the magic multiply, and moves the word down
+// past the leading zero places.
+t_digitword emit_word_any(uint64_t q, int32_t count, int32_t radix)
 {
     constexpr uint64_t ascii = 0x3030303030303030u;
+    const t_wordradix &wr = emit_word_radixes.of[radix];
     uint64_t w = 0;
-    if constexpr (std::has_single_bit(R)) {
-        constexpr int bits = std::countr_zero(R);
+    if (wr.bits != 0) {
+        uint64_t mask = wr.radix - 1;
         for (int32_t k = count; k > 0; k--) {
-            w = (w << 8) | (uint8_t)dgt[q & (R - 1)];
-            q >>= bits;
+            w = (w << 8) | (uint8_t)dgt[q & mask];
+            q >>= wr.bits;
         }
+    } else if (count <= 4) {
+        w = emit_four(wr, (uint32_t)q) >> (8 * (4 - count));
     } else {
-        constexpr uint32_t R4 = R * R * R * R;
-        if (count <= 4) {
-            w = emit_four<R>((uint32_t)q) >> (8 * (4 - count));
-        } else {
-            uint32_t hi = q <= UINT32_MAX ? (uint32_t)q / R4 : (uint32_t)(q / R4);
-            uint32_t lo = (uint32_t)(q - (uint64_t)hi * R4);
-            w = (emit_four<R>(hi) | (emit_four<R>(lo) << 32)) >> (8 * (8 - count));
-        }
+        uint32_t hi = (uint32_t)(limbnum_mul128_hi(q, wr.magic) >> wr.magic_shift);
+        uint32_t lo = (uint32_t)(q - (uint64_t)hi * wr.four);
+        w = (emit_four(wr, hi) | (emit_four(wr, lo) << 32)) >> (8 * (8 - count));
     }
     // "0" in the bytes past the digits; a shift of 64 would be undefined.
     if (count < 8)
@@ -243,13 +318,12 @@ char *emit_put_limb(char *out, uint32_t v, int32_t total, int32_t n)
 struct t_emitops {
     int32_t (*integer)(char *out, uint64_t q, int32_t count);
     char *(*put_limb)(char *out, uint32_t v, int32_t total, int32_t n);
-    t_digitword (*word)(uint64_t q, int32_t count);
 };
 
 template <size_t... K>
 constexpr std::array<t_emitops, sizeof...(K)> emit_ops_make(std::index_sequence<K...>)
 {
-    return {{{emit_integer<K + 2>, emit_put_limb<K + 2>, emit_word<K + 2>}...}};
+    return {{{emit_integer<K + 2>, emit_put_limb<K + 2>}...}};
 }
 
 // The emitters of radix r are emit_ops[r - 2], r = 2..64.
@@ -267,7 +341,7 @@ int32_t limbnum_emit_integer(char *out, uint64_t q, int32_t count, int32_t radix
 
 t_digitword limbnum_emit_word_by(uint64_t q, int32_t count, int32_t radix)
 {
-    return emit_ops[radix - 2].word(q, count);
+    return emit_word_any(q, count, radix);
 }
 
 namespace {
