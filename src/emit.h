@@ -79,7 +79,7 @@ struct t_digitword {
 inline t_digitword limbnum_emit_word10(uint32_t v, int32_t count)
 {
     uint64_t w = limbnum_digits8(v) >> (8 * (8 - count));
-    return {w + 0x3030303030303030u, 8 - std::countl_zero(w | 1) / 8};
+    return {w + 0x3030303030303030u, 8 - (int32_t)((uint32_t)std::countl_zero(w | 1) / 8)};
 }
 
 // The count digits of q (radix^(count-1) <= q < radix^count, or q = 0 with
