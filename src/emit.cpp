@@ -114,6 +114,26 @@ constexpr bool emit_lanes_hold()
 }
 static_assert(emit_lanes_hold());
 
+// The four digits of v < 10^4 in the four lowest bytes, as limbnum_digits8
+// makes eight: two lanes of 16 bits in 32, u / 100 = u * 5243 >> 19 for
+// u < 10^4 (emit_lanes4_hold), 10^4 * 5243 < 2^26.
+inline uint32_t emit_digits4(uint32_t v)
+{
+    uint32_t h = (v * 5243) >> 19;
+    uint32_t y = h | ((v - h * 100) << 16);
+    uint32_t t = ((y * 103) >> 10) & 0x000f000fu;
+    return t | ((y - t * 10) << 8);
+}
+
+constexpr bool emit_lanes4_hold()
+{
+    for (uint32_t u = 0; u < 10000; u++)
+        if (((u * 5243) >> 19) != u / 100)
+            return false;
+    return true;
+}
+static_assert(emit_lanes4_hold());
+
 // The word emitter's constants of each radix, one code for all radixes
 // but 10 (the radix is a value here, not a constant of the code: a copy of
 // this code per radix would take some 500 bytes each, 32 KB in all).
@@ -287,7 +307,8 @@ int32_t emit_integer10(char *out, uint64_t q, int32_t count)
         w[1] = limbnum_digits8((uint32_t)(upper % group));
         w[2] = limbnum_digits8((uint32_t)(q % group));
     }
-    w[0] = limbnum_digits8(lead) >> (8 * (8 - first));
+    w[0] = first <= 4 ? emit_digits4(lead) >> (8 * (4 - first))
+                      : limbnum_digits8(lead) >> (8 * (8 - first));
     uint64_t word = w[0] + ascii;
     memcpy(out, &word, 8);
     for (int32_t k = 1; k < groups; k++) {
