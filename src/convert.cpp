@@ -263,6 +263,10 @@ static_assert(LIMBNUM_WRITE_G_SLACK == LIMBNUM_INTEGER_DIGITS_SLACK);
 constexpr int32_t convert_fast_g_max = 1 + 24 + 1 + 2 + LIMBNUM_EXP_DIGITS_MAX;
 static_assert(convert_fast_g_max + 7 < (int32_t)LIMBNUM_TEXT_SIZE);
 static_assert(LIMBTEMPLATE_TEXT_MAX + convert_fast_g_max + 7 < (int32_t)LIMBNUM_TEMPLATE_TEXT_SIZE);
+// The word writers' texts: a sign, "0." and at most 6 zeros or a point,
+// 8 digits, the exponent; their stores reach 7 past the text.
+constexpr int32_t convert_word_max = 1 + 2 + 6 + 8 + 2 + LIMBNUM_EXP_DIGITS_MAX;
+static_assert(convert_word_max + 7 < (int32_t)LIMBNUM_TEXT_SIZE);
 
 } // namespace
 
@@ -292,8 +296,7 @@ inline bool convert_finite_nonzero(uint32_t bits)
 }
 
 // The exact path for the default layout or a template, the direction
-// already read, with the NUL.
-// -1 where the fast path alone was asked for.
+// already read, with the NUL; -1 where the fast path alone was asked for.
 [[gnu::noinline]] int32_t convert_exact_text(char *text, const t_request *q, float f,
     t_fpdirection dir, t_limbstyle style, t_limbpath path)
 {
@@ -316,6 +319,7 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
         // writer asks.
         t_digitword w = limbnum_emit_word(d->q, d->count, radix);
         out = limbnum_write_g_word(text, &w, d->lead, d->negative != 0, P, ebase, exp_digits);
+        LIMBNUM_CHECK(out - text <= convert_word_max);
     } else {
         char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
         int32_t count = limbnum_emit_integer(digits, d->q, d->count, radix);
@@ -331,8 +335,8 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
 // digits and the word writers where the digits fit one word, else the
 // general writer; the exact path where the fast digits cannot decide.
 // Precondition: f finite and not zero; path is not LIMBPATH_EXACT.
-[[gnu::always_inline]] inline int32_t convert_bare(char *text, const t_limbtemplate *t, float f, int32_t r,
-    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+[[gnu::always_inline]] inline int32_t convert_bare(char *text, const t_limbtemplate *t, float f,
+    int32_t r, int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     uint32_t bits = std::bit_cast<uint32_t>(f);
     int32_t radix = limbnum_clamp_radix(r);
@@ -355,6 +359,7 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
             t_digitword w = limbnum_emit_word(d.q, d.count, radix);
             out = limbnum_write_e_word(text, &w, d.lead, minus, p, limbnum_clamp_radix(ebase),
                 style.exp_digits);
+            LIMBNUM_CHECK(out - text <= convert_word_max);
             *out = '\0';
             return (int32_t)(out - text);
         }
@@ -366,6 +371,7 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
                 // The digits and the zeros after the point in one word.
                 t_digitword w = limbnum_emit_word(whole.lo, count, radix);
                 out = limbnum_write_f_word(text, &w, count - 1, minus, p);
+                LIMBNUM_CHECK(out - text <= convert_word_max);
             } else {
                 t_layout l = {'f', 0, 0, p, limbnum_clamp_radix(ebase), style.exp_digits};
                 out = convert_whole_f(text, &l, radix, whole, minus);
@@ -380,6 +386,7 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
         if (fast && d.count <= 8 && (d.lead >= 0 ? d.lead + 1 + p <= 8 : d.lead >= -7)) {
             t_digitword w = limbnum_emit_word(d.q, d.count, radix);
             out = limbnum_write_f_word(text, &w, d.lead, minus, p);
+            LIMBNUM_CHECK(out - text <= convert_word_max);
             *out = '\0';
             return (int32_t)(out - text);
         }
