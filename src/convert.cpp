@@ -201,7 +201,7 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
 // the maximum; g counts 0 as 1. The exact path expands f for the digits the
 // layout keeps: f keeps P after the point, and a halved float has at most
 // one integer limb; e keeps P + 1; g keeps P.
-t_request convert_request(const t_limbtemplate *t, int32_t r, int32_t precision, int32_t ebase,
+[[gnu::always_inline]] inline t_request convert_request(const t_limbtemplate *t, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
     t_request q;
@@ -454,21 +454,35 @@ int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
 
 // The short routes under the fast paths: the default layout ("%g" plain),
 // and "%e" and "%.Nf" bare, with no flags, no width and no literal text;
-// every other template, and the exact path, take the general route.
-[[gnu::always_inline]] inline int32_t convert_template(char *text, const t_limbtemplate *t,
-    float f, int32_t r, int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+// every other template, and the exact path, take the general route. The
+// choice is made before either route's frame is set up.
+inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath path)
 {
-    if (convert_words && path != LIMBPATH_EXACT
-        && convert_finite_nonzero(std::bit_cast<uint32_t>(f))) {
-        if (t == nullptr)
-            return convert_default(text, f, r, precision, ebase, style, path);
-        if (t->length == 0 && t->flags == 0 && t->width == 0) {
-            if (t->conversion == 'g' && t->precision < 0)
-                return convert_default(text, f, r, precision, ebase, style, path);
-            if (t->conversion == 'e' || t->conversion == 'f')
-                return convert_bare(text, t, f, r, precision, ebase, style, path);
-        }
-    }
+    if (!convert_words || path == LIMBPATH_EXACT
+        || !convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
+        return false;
+    if (t == nullptr)
+        return true;
+    if (t->length != 0 || t->flags != 0 || t->width != 0)
+        return false;
+    return (t->conversion == 'g' && t->precision < 0) || t->conversion == 'e'
+        || t->conversion == 'f';
+}
+
+// Precondition: convert_takes_short.
+[[gnu::noinline]] int32_t convert_short(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    if (t == nullptr || t->conversion == 'g')
+        return convert_default(text, f, r, precision, ebase, style, path);
+    return convert_bare(text, t, f, r, precision, ebase, style, path);
+}
+
+inline int32_t convert_template(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    if (convert_takes_short(t, f, path))
+        return convert_short(text, t, f, r, precision, ebase, style, path);
     return convert_general(text, t, f, r, precision, ebase, style, path);
 }
 
