@@ -1,7 +1,10 @@
 // convert: the dispatch. It answers non-finite values and zero itself,
 // reads the rounding direction once, and takes the digits from the fast
 // path where it decides and from the exact path otherwise; both feed the
-// one writer.
+// one writer. The default layout and the bare "%e" and "%.Nf" take a short
+// route (the fast digits, at most eight of them as one word, and the word
+// writers); a whole number at "%.Nf" is its own digits, with nothing to
+// round.
 #include "convert.h"
 
 #include "emit.h"

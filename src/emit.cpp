@@ -1,8 +1,11 @@
-// emit: digits of a 64-bit integer or of a limb number, written by loops in
-// which the radix is a constant. Every radix has its own copy of them, so
-// that the compiler turns each division by the radix or by its powers into
-// a multiplication and shifts (shifts alone for a power of two), and radix
-// 10 takes its digits two at a time from a table.
+// emit: digits of a 64-bit integer, of a whole number below 2^128 or of a
+// limb number, written by loops in which the radix is a constant. Every
+// radix has its own copy of them, so that the compiler turns each division
+// by the radix or by its powers into a multiplication and shifts (shifts
+// alone for a power of two); the exact path's limbs take radix 10's digits
+// two at a time from a table. Radix 10's integers are made eight digits at
+// a time in one word; the word emitter of every other radix is one code
+// with a table of each radix's constants.
 #include "emit.h"
 
 #include <array>

@@ -1,9 +1,12 @@
-// emit: the two digit emitters that feed the writer (write.h). Each turns a
+// emit: the digit emitters that feed the writer (write.h). Each turns a
 // rounded number into its significant digits as characters of dgt, from
 // the leading digit to the last non-zero one, and says how many there are:
 //
 //   limbnum_emit_integer  from the fast digits' 64-bit integer (fastdigits.h),
 //                         by multiplications with each radix's constants;
+//   limbnum_emit_word     the same for at most 8 digits, as one word that the
+//                         writer stores whole;
+//   limbnum_emit_whole    from a whole number below 2^128 (a float past 2^64);
 //   limbnum_emit_limbs    from the exact path's limb number (limbnum.h).
 #pragma once
 
