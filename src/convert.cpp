@@ -1,7 +1,10 @@
 // convert: the dispatch. It answers non-finite values and zero itself,
 // reads the rounding direction once, and takes the digits from the fast
 // path where it decides and from the exact path otherwise; both feed the
-// one writer.
+// one writer. The default layout and the bare "%e" and "%.Nf" take a short
+// route (the fast digits, at most eight of them as one word, and the word
+// writers); a whole number at "%.Nf" is its own digits, with nothing to
+// round.
 #include "convert.h"
 
 #include "emit.h"
@@ -33,6 +36,47 @@ struct t_request {
     bool shortest;           // the digits are the shortest that read back
 };
 
+// A whole number below 2^24 with no more than P digits is its own digits:
+// nothing to round, at any precision. The float's exponent k = field - 127
+// counts its integer bits past the leading one; shifted past the sign, the
+// exponent field and those k bits, what is left of the fraction field is
+// its fraction.
+inline bool convert_small_whole(t_digits *d, uint32_t bits, int32_t radix, int32_t P)
+{
+    uint32_t k = ((bits >> 23) & 0xff) - 127;
+    if (k >= 24 || ((bits << 9) << k) != 0)
+        return false;
+    uint32_t n = ((bits & 0x7fffff) | 0x800000) >> (23 - k);
+    int32_t count = limbnum_digit_count(radix, n);
+    if (count > P)
+        return false;
+    *d = {n, count, count - 1, (int)(bits >> 31)};
+    return true;
+}
+
+// |f| when it is a whole number, any of them up to the largest float:
+// sig * 2^(field - 150), below 2^128; false where f has a fraction.
+inline bool convert_whole(t_u128 *n, uint32_t bits)
+{
+    uint32_t field = (bits >> 23) & 0xff;
+    uint32_t sig = (bits & 0x7fffff) | 0x800000;
+    if (field < 150) {
+        uint32_t k = field - 127;
+        if (k >= 24 || ((bits << 9) << k) != 0)
+            return false;
+        *n = {0, sig >> (23 - k)};
+    } else if (field < 150 + 41) {
+        // Below 2^64.
+        *n = {0, (uint64_t)sig << (field - 150)};
+    } else {
+        // 2^64 and up: e = field - 150 from 41 to 104.
+        uint32_t e = field - 150;
+        *n = {e >= 64 ? (uint64_t)sig << (e - 64) : (uint64_t)sig >> (64 - e),
+            e >= 64 ? 0 : (uint64_t)sig << e};
+    }
+    return true;
+}
+
 // The number rounded where the layout cuts it, by the fast digits: g at P
 // significant digits (and e at P + 1), f at P digits after the point.
 // False where they cannot decide.
@@ -42,23 +86,28 @@ inline bool convert_fast(t_digits *d, const t_request *q, float f, t_fpdirection
     if (l.conversion == 'f')
         return limbnum_fast_at(d, f, q->radix, l.precision, dir);
     int32_t P = l.conversion == 'e' ? l.precision + 1 : l.precision;
-    // A whole number below 2^24 with no more than P digits is its own
-    // digits: nothing to round, at any precision.
-    uint32_t bits = std::bit_cast<uint32_t>(f);
-    uint32_t field = (bits >> 23) & 0xff;
-    if (field >= 127 && field < 127 + 24) {
-        uint32_t fraction_bits = 150 - field;
-        uint32_t sig = (bits & 0x7fffff) | 0x800000;
-        if ((sig & (((uint32_t)1 << fraction_bits) - 1)) == 0) {
-            uint32_t n = sig >> fraction_bits;
-            int32_t count = limbnum_digit_count(q->radix, n);
-            if (count <= P) {
-                *d = {n, count, count - 1, (int)(bits >> 31)};
-                return true;
-            }
-        }
+    return convert_small_whole(d, std::bit_cast<uint32_t>(f), q->radix, P)
+        || limbnum_fast_significant(d, f, q->radix, P, dir);
+}
+
+// f at "%.Nf" (any flags and width) as a whole number: its digits are all
+// before the point, so a cut at or after the units digit drops only zeros
+// and rounds nothing, in every radix and direction. The digits of the
+// whole number, then the layout's zeros after the point.
+[[gnu::noinline]] char *convert_whole_f(char *out, const t_layout *l, int32_t radix, t_u128 n,
+    bool minus)
+{
+    char digits[LIMBNUM_WHOLE_DIGITS];
+    static_assert(LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK <= LIMBNUM_WHOLE_DIGITS);
+    int32_t total, count;
+    if (n.hi == 0) {
+        total = limbnum_digit_count(radix, n.lo);
+        count = limbnum_emit_integer(digits, n.lo, total, radix);
+    } else {
+        count = limbnum_emit_whole(digits, n, radix, &total);
     }
-    return limbnum_fast_significant(d, f, q->radix, P, dir);
+    t_digittext text = {digits, count, total, total - 1, minus};
+    return limbnum_write_layout(out, l, &text);
 }
 
 // The exact path and the writer, with the limb number and the digits on
@@ -132,6 +181,9 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
     }
     if (q->shortest)
         return convert_shortest(out, q, f, path);
+    t_u128 whole;
+    if (path != LIMBPATH_EXACT && q->layout.conversion == 'f' && convert_whole(&whole, bits))
+        return convert_whole_f(out, &q->layout, q->radix, whole, (bits >> 31) != 0);
     t_fpdirection dir = fpenv_direction();
     t_digits d;
     if (path != LIMBPATH_EXACT && convert_fast(&d, q, f, dir)) {
@@ -152,7 +204,7 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
 // the maximum; g counts 0 as 1. The exact path expands f for the digits the
 // layout keeps: f keeps P after the point, and a halved float has at most
 // one integer limb; e keeps P + 1; g keeps P.
-t_request convert_request(const t_limbtemplate *t, int32_t r, int32_t precision, int32_t ebase,
+[[gnu::always_inline]] inline t_request convert_request(const t_limbtemplate *t, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
     t_request q;
@@ -214,10 +266,169 @@ static_assert(LIMBNUM_WRITE_G_SLACK == LIMBNUM_INTEGER_DIGITS_SLACK);
 constexpr int32_t convert_fast_g_max = 1 + 24 + 1 + 2 + LIMBNUM_EXP_DIGITS_MAX;
 static_assert(convert_fast_g_max + 7 < (int32_t)LIMBNUM_TEXT_SIZE);
 static_assert(LIMBTEMPLATE_TEXT_MAX + convert_fast_g_max + 7 < (int32_t)LIMBNUM_TEMPLATE_TEXT_SIZE);
+// The word writers' texts: a sign, "0." and at most 6 zeros or a point,
+// 8 digits, the exponent; their stores reach 7 past the text.
+constexpr int32_t convert_word_max = 1 + 2 + 6 + 8 + 2 + LIMBNUM_EXP_DIGITS_MAX;
+static_assert(convert_word_max + 7 < (int32_t)LIMBNUM_TEXT_SIZE);
 
 } // namespace
 
-int32_t limbnum_template_text_by(char *text, const t_limbtemplate *t, float f, int32_t r,
+int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyle style,
+    char *text)
+{
+    char digits[LIMBNUM_DIGITS_MAX];
+    t_layout l = {'g', 0, 0, limbnum_digits_precision(precision), limbnum_clamp_radix(ebase),
+        style.exp_digits};
+    int32_t count = limbnum_emit_limbs(digits, x);
+    t_digittext n = {digits, count, count, x->lead, x->negative != 0};
+    char *out = limbnum_write_layout(text, &l, &n);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
+namespace {
+
+// The word route (emit.h, write.h) stores words as texts in memory order.
+constexpr bool convert_words = std::endian::native == std::endian::little;
+
+// True for a finite non-zero float: |bits| from the smallest subnormal up
+// to the largest finite value, in one comparison.
+inline bool convert_finite_nonzero(uint32_t bits)
+{
+    return (bits & 0x7fffffffu) - 1 < 0x7f7fffffu;
+}
+
+// The exact path for the default layout or a template, the direction
+// already read, with the NUL; -1 where the fast path alone was asked for.
+[[gnu::noinline]] int32_t convert_exact_text(char *text, const t_request *q, float f,
+    t_fpdirection dir, t_limbstyle style, t_limbpath path)
+{
+    if (path == LIMBPATH_FAST)
+        return -1;
+    char *out = convert_exact(text, q, f, dir, style);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
+// The fast digits written where they decide: the digits of at most eight
+// places as one word, more through the digit buffer.
+inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int32_t P,
+    int32_t ebase, int32_t exp_digits)
+{
+    char *out;
+    if (d->count <= 8) {
+        // A fixed layout keeps lead < P = count (the fast digits) or lead =
+        // count - 1 (a whole number), below 8 either way, as the word
+        // writer asks.
+        t_digitword w = limbnum_emit_word(d->q, d->count, radix);
+        out = limbnum_write_g_word(text, &w, d->lead, d->negative != 0, P, ebase, exp_digits);
+        LIMBNUM_CHECK(out - text <= convert_word_max);
+    } else {
+        char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
+        int32_t count = limbnum_emit_integer(digits, d->q, d->count, radix);
+        t_digittext n = {digits, count, d->count + LIMBNUM_INTEGER_DIGITS_SLACK, d->lead,
+            d->negative != 0};
+        out = limbnum_write_g(text, &n, P, ebase, exp_digits);
+    }
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
+// "%e" and "%.Nf" with no flags, no width and no literal text: the fast
+// digits and the word writers where the digits fit one word, else the
+// general writer; the exact path where the fast digits cannot decide.
+// Precondition: f finite and not zero; path is not LIMBPATH_EXACT.
+[[gnu::always_inline]] inline int32_t convert_bare(char *text, const t_limbtemplate *t, float f,
+    int32_t r, int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    int32_t radix = limbnum_clamp_radix(r);
+    int32_t p = precision < 0 ? 6 : precision;
+    if (p > LIMBTEMPLATE_PRECISION_MAX)
+        p = LIMBTEMPLATE_PRECISION_MAX;
+    bool minus = (bits >> 31) != 0;
+    t_digits d;
+    t_fpdirection dir = FPENV_TO_NEAREST;
+    bool fast;
+    char *out;
+    if (t->conversion == 'e') {
+        fast = convert_small_whole(&d, bits, radix, p + 1);
+        if (!fast) {
+            dir = fpenv_direction();
+            fast = limbnum_fast_significant(&d, f, radix, p + 1, dir);
+        }
+        if (fast && p < 8) {
+            // count <= p + 1 <= 8, the digits past count "0".
+            t_digitword w = limbnum_emit_word(d.q, d.count, radix);
+            out = limbnum_write_e_word(text, &w, d.lead, minus, p, limbnum_clamp_radix(ebase),
+                style.exp_digits);
+            LIMBNUM_CHECK(out - text <= convert_word_max);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
+    } else {
+        t_u128 whole;
+        if (convert_whole(&whole, bits)) {
+            int32_t count = whole.hi == 0 ? limbnum_digit_count(radix, whole.lo) : 64;
+            if (count + p <= 8) {
+                // The digits and the zeros after the point in one word.
+                t_digitword w = limbnum_emit_word(whole.lo, count, radix);
+                out = limbnum_write_f_word(text, &w, count - 1, minus, p);
+                LIMBNUM_CHECK(out - text <= convert_word_max);
+            } else {
+                t_layout l = {'f', 0, 0, p, limbnum_clamp_radix(ebase), style.exp_digits};
+                out = convert_whole_f(text, &l, radix, whole, minus);
+            }
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
+        dir = fpenv_direction();
+        fast = limbnum_fast_at(&d, f, radix, p, dir);
+        // The word holds the integer digits and those after the point, or
+        // (lead < 0) the digits after the point behind at most 6 zeros.
+        if (fast && d.count <= 8 && (d.lead >= 0 ? d.lead + 1 + p <= 8 : d.lead >= -7)) {
+            t_digitword w = limbnum_emit_word(d.q, d.count, radix);
+            out = limbnum_write_f_word(text, &w, d.lead, minus, p);
+            LIMBNUM_CHECK(out - text <= convert_word_max);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
+    }
+    t_request q = convert_request(t, r, precision, ebase, style);
+    if (!fast)
+        return convert_exact_text(text, &q, f, dir, style, path);
+    // Decided, with more digits than a word holds.
+    char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
+    int32_t count = limbnum_emit_integer(digits, d.q, d.count, radix);
+    t_digittext n = {digits, count, d.count + LIMBNUM_INTEGER_DIGITS_SLACK, d.lead, minus};
+    out = limbnum_write_layout(text, &q.layout, &n);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
+// The default layout of a finite non-zero float. An odd radix's cap on
+// the precision (LIMBNUM_ODD_DIGITS) changes no text here: the fast digits
+// take no precision that large, and a whole number's digits lie below
+// either. Precondition: path is not LIMBPATH_EXACT.
+[[gnu::always_inline]] inline int32_t convert_default(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
+    t_limbstyle style, t_limbpath path)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    int32_t radix = limbnum_clamp_radix(r);
+    int32_t P = limbnum_digits_precision(precision);
+    t_digits d;
+    if (convert_small_whole(&d, bits, radix, P))
+        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
+    t_fpdirection dir = fpenv_direction();
+    if (limbnum_fast_significant(&d, f, radix, P, dir))
+        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
+    t_request q = convert_default_request(r, precision, ebase, style);
+    return convert_exact_text(text, &q, f, dir, style, path);
+}
+
+// The general route: any template, zeros and non-finite values, and every
+// path.
+int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     bool plain = t == nullptr || limbtemplate_is_default(t);
@@ -244,33 +455,58 @@ int32_t limbnum_template_text_by(char *text, const t_limbtemplate *t, float f, i
     return (int32_t)(out - text);
 }
 
-int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyle style,
-    char *text)
+// The short routes under the fast paths: the default layout ("%g" plain),
+// and "%e" and "%.Nf" bare, with no flags, no width and no literal text;
+// every other template, and the exact path, take the general route. The
+// choice is made before either route's frame is set up.
+inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath path)
 {
-    char digits[LIMBNUM_DIGITS_MAX];
-    t_layout l = {'g', 0, 0, limbnum_digits_precision(precision), limbnum_clamp_radix(ebase),
-        style.exp_digits};
-    int32_t count = limbnum_emit_limbs(digits, x);
-    t_digittext n = {digits, count, count, x->lead, x->negative != 0};
-    char *out = limbnum_write_layout(text, &l, &n);
-    *out = '\0';
-    return (int32_t)(out - text);
+    if (!convert_words || path == LIMBPATH_EXACT
+        || !convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
+        return false;
+    if (t == nullptr)
+        return true;
+    if (t->length != 0 || t->flags != 0 || t->width != 0)
+        return false;
+    return (t->conversion == 'g' && t->precision < 0) || t->conversion == 'e'
+        || t->conversion == 'f';
 }
+
+// Precondition: convert_takes_short.
+[[gnu::noinline]] int32_t convert_short(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    if (t == nullptr || t->conversion == 'g')
+        return convert_default(text, f, r, precision, ebase, style, path);
+    return convert_bare(text, t, f, r, precision, ebase, style, path);
+}
+
+inline int32_t convert_template(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    if (convert_takes_short(t, f, path))
+        return convert_short(text, t, f, r, precision, ebase, style, path);
+    return convert_general(text, t, f, r, precision, ebase, style, path);
+}
+
+} // namespace
 
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
-    uint32_t bits = std::bit_cast<uint32_t>(f);
-    t_request q = convert_default_request(r, precision, ebase, style);
-    char *out = (bits & 0x7f800000u) == 0x7f800000u
-        ? limbnum_write_nonfinite(text, &q.layout, bits >> 31)
-        : convert_number(text, &q, f, style, LIMBPATH_ANY);
-    *out = '\0';
-    return (int32_t)(out - text);
+    if (convert_words && convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
+        return convert_default(text, f, r, precision, ebase, style, LIMBPATH_ANY);
+    return convert_general(text, nullptr, f, r, precision, ebase, style, LIMBPATH_ANY);
+}
+
+int32_t limbnum_template_text_by(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    return convert_template(text, t, f, r, precision, ebase, style, path);
 }
 
 int32_t limbnum_template_text(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style)
 {
-    return limbnum_template_text_by(text, t, f, r, precision, ebase, style, LIMBPATH_ANY);
+    return convert_template(text, t, f, r, precision, ebase, style, LIMBPATH_ANY);
 }

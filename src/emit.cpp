@@ -1,13 +1,17 @@
-// emit: digits of a 64-bit integer or of a limb number, written by loops in
-// which the radix is a constant. Every radix has its own copy of them, so
-// that the compiler turns each division by the radix or by its powers into
-// a multiplication and shifts (shifts alone for a power of two), and radix
-// 10 takes its digits two at a time from a table.
+// emit: digits of a 64-bit integer, of a whole number below 2^128 or of a
+// limb number, written by loops in which the radix is a constant. Every
+// radix has its own copy of them, so that the compiler turns each division
+// by the radix or by its powers into a multiplication and shifts (shifts
+// alone for a power of two); the exact path's limbs take radix 10's digits
+// two at a time from a table. Radix 10's integers are made eight digits at
+// a time in one word; the word emitter of every other radix is one code
+// with a table of each radix's constants.
 #include "emit.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -101,28 +105,224 @@ inline int32_t emit_trim(const char *out, int32_t n)
     return n;
 }
 
-// Radix 10 below 2^32: all ten digit places at once, in pairs from the
-// table, with no loop and no chain of divisions longer than two; the
-// number's own digits are the last count of them.
+constexpr bool emit_lanes_hold()
+{
+    for (uint64_t u = 0; u < 10000; u++)
+        if (((u * 10486) >> 20) != u / 100 || u * 10486 >= ((uint64_t)1 << 27))
+            return false;
+    for (uint64_t u = 0; u < 100; u++)
+        if (((u * 103) >> 10) != u / 10)
+            return false;
+    return true;
+}
+static_assert(emit_lanes_hold());
+
+// The four digits of v < 10^4 in the four lowest bytes, as limbnum_digits8
+// makes eight: two lanes of 16 bits in 32, u / 100 = u * 5243 >> 19 for
+// u < 10^4 (emit_lanes4_hold), 10^4 * 5243 < 2^26.
+inline uint32_t emit_digits4(uint32_t v)
+{
+    uint32_t h = (v * 5243) >> 19;
+    uint32_t y = h | ((v - h * 100) << 16);
+    uint32_t t = ((y * 103) >> 10) & 0x000f000fu;
+    return t | ((y - t * 10) << 8);
+}
+
+constexpr bool emit_lanes4_hold()
+{
+    for (uint32_t u = 0; u < 10000; u++)
+        if (((u * 5243) >> 19) != u / 100)
+            return false;
+    return true;
+}
+static_assert(emit_lanes4_hold());
+
+// The word emitter's constants of each radix, one code for all radixes
+// but 10 (the radix is a value here, not a constant of the code: a copy of
+// this code per radix would take some 500 bytes each, 32 KB in all).
+struct t_wordradix {
+    uint32_t radix;
+    int32_t bits;          // a power of two: log2 radix, else 0
+    uint64_t fixed;        // ceil(2^48 / radix^3): see emit_four
+    uint32_t four;         // radix^4
+    uint64_t magic;        // ceil(2^E / radix^4): see emit_word_any
+    int32_t magic_shift;   // E - 64
+};
+
+// q / d = floor(q * m / 2^E) for every q < 2^N, where l = ceil(log2 d),
+// m = ceil(2^E / d) and E = N + l: the product m * d exceeds 2^E by less
+// than d <= 2^l (Granlund and Montgomery, "Division by invariant integers
+// using multiplication", theorem 4.2). Here d = radix^4 and q < radix^8 <=
+// 2^48; N = max(48, 64 - l) puts E at 64 or more, so the quotient is the
+// high word of the 128-bit product shifted right by E - 64, and m < 2^(N+1)
+// fits one word (N <= 57 where radix^4 >= 81; a power of two has no use
+// for it).
+constexpr t_wordradix emit_word_radix_of(uint32_t r)
+{
+    t_wordradix w{};
+    w.radix = r;
+    w.bits = std::has_single_bit(r) ? std::countr_zero(r) : 0;
+    uint64_t r3 = (uint64_t)r * r * r;
+    w.fixed = (((uint64_t)1 << 48) + r3 - 1) / r3;
+    w.four = (uint32_t)(r3 * r);
+    int32_t l = (int32_t)std::bit_width(w.four - 1);
+    int32_t n = 64 - l > 48 ? 64 - l : 48;
+    int32_t e = n + l;
+    // ceil(2^e / four), one bit at a time.
+    uint64_t quotient = 0, rem = 0;
+    for (int32_t bit = e; bit >= 0; bit--) {
+        rem = 2 * rem + (bit == e);
+        quotient = 2 * quotient + (rem >= w.four);
+        rem -= rem >= w.four ? w.four : 0;
+    }
+    w.magic = quotient + (rem != 0);
+    w.magic_shift = e - 64;
+    return w;
+}
+
+struct t_wordradixes {
+    t_wordradix of[65];
+};
+
+constexpr t_wordradixes emit_word_radixes_make()
+{
+    t_wordradixes t{};
+    for (uint32_t r = 2; r <= 64; r++)
+        t.of[r] = emit_word_radix_of(r);
+    return t;
+}
+constexpr t_wordradixes emit_word_radixes = emit_word_radixes_make();
+
+// The conditions each radix's constants rest on: the excess of
+// fixed * radix^3 over 2^48, of magic * radix^4 over 2^E, and the ranges.
+constexpr bool emit_word_radixes_hold()
+{
+    for (uint32_t r = 2; r <= 64; r++) {
+        const t_wordradix &w = emit_word_radixes.of[r];
+        uint64_t r3 = (uint64_t)r * r * r;
+        if (r3 * r3 * r > ((uint64_t)1 << 48) || w.fixed * r3 < ((uint64_t)1 << 48)
+            || w.fixed * r3 - ((uint64_t)1 << 48) >= r3)
+            return false;
+        int32_t l = (int32_t)std::bit_width(w.four - 1);
+        t_u128 p = limbnum_mul128_portable(w.magic, w.four);
+        uint64_t power_hi = (uint64_t)1 << w.magic_shift;
+        // p - 2^E must lie in [0, 2^l]: p.hi is that of 2^E, p.lo the excess.
+        if (w.magic_shift < 0 || w.magic_shift > 63 || p.hi != power_hi
+            || p.lo > ((uint64_t)1 << l))
+            return false;
+        // N = E - l >= 48: every q < radix^8 <= 2^48 is covered.
+        if (64 + w.magic_shift - l < 48)
+            return false;
+    }
+    return true;
+}
+static_assert(emit_word_radixes_hold());
+
+// Four digits of u < R^4, leading zeros included, as characters in the
+// four lowest bytes of a word, the first digit lowest, by one multiply per
+// digit: y = u * fixed with fixed = ceil(2^48 / R^3) is u / R^3 in fixed
+// point with 48 fraction bits, too high by d = u * (fixed - 2^48 / R^3) <
+// u < R^4. Each step takes the integer part as a digit and multiplies the
+// fraction by R, which multiplies the excess by R: at the k-th digit it is
+// below R^(4 + k) <= R^7 <= 2^48 / R^(3 - k) units, less than the least
+// fraction that the exact value's own fraction (a multiple of R^(k - 3))
+// leaves below the next whole number, so every integer part is the exact
+// digit. The values stay below R * 2^48 + R^4 < 2^55.
+inline uint64_t emit_four(const t_wordradix &wr, uint32_t u)
+{
+    constexpr uint64_t fraction = ((uint64_t)1 << 48) - 1;
+    uint64_t R = wr.radix;
+    uint64_t y = (uint64_t)u * wr.fixed;
+    uint64_t w = (uint8_t)dgt[y >> 48];
+    y = (y & fraction) * R;
+    w |= (uint64_t)(uint8_t)dgt[y >> 48] << 8;
+    y = (y & fraction) * R;
+    w |= (uint64_t)(uint8_t)dgt[y >> 48] << 16;
+    y = (y & fraction) * R;
+    return w | (uint64_t)(uint8_t)dgt[y >> 48] << 24;
+}
+
+// The digits of q < R^count, count <= 8, as characters in a word (see
+// limbnum_emit_word). A power of two takes shifts, from the last digit up:
+// each digit enters at the lowest byte and pushes the ones after it up.
+// Any other radix takes the four or eight places of q in groups of four by
+// emit_four, split by R^4 with the magic multiply, and moves the word down
+// past the leading zero places.
+t_digitword emit_word_any(uint64_t q, int32_t count, int32_t radix)
+{
+    constexpr uint64_t ascii = 0x3030303030303030u;
+    const t_wordradix &wr = emit_word_radixes.of[radix];
+    uint64_t w = 0;
+    if (wr.bits != 0) {
+        uint64_t mask = wr.radix - 1;
+        for (int32_t k = count; k > 0; k--) {
+            w = (w << 8) | (uint8_t)dgt[q & mask];
+            q >>= wr.bits;
+        }
+    } else if (count <= 4) {
+        w = emit_four(wr, (uint32_t)q) >> (8 * (4 - count));
+    } else {
+        uint32_t hi = (uint32_t)(limbnum_mul128_hi(q, wr.magic) >> wr.magic_shift);
+        uint32_t lo = (uint32_t)(q - (uint64_t)hi * wr.four);
+        w = (emit_four(wr, hi) | (emit_four(wr, lo) << 32)) >> (8 * (8 - count));
+    }
+    // "0" in the bytes past the digits; a shift of 64 would be undefined.
+    if (count < 8)
+        w |= ascii << (8 * count);
+    return {w, 8 - (int32_t)((uint32_t)std::countl_zero((w ^ ascii) | 1) / 8)};
+}
+
+// Radix 10 in words of eight digits: q has count <= 20 digits, split into
+// groups of 8 from the last digit up, the first group holding the 1..8
+// left over. Each group is stored as one 8-byte word, the first one moved
+// down past its leading zero places (its bytes past its own digits are then
+// digit 0, "0"), each later one overlapping nothing but the slack of the
+// one before; the trailing "0"s follow as one more word. The zeros at the
+// end are counted in the words themselves: in a little-endian word the
+// last digit is the highest byte.
+static_assert(LIMBNUM_INTEGER_DIGITS_SLACK == 8);
+
 int32_t emit_integer10(char *out, uint64_t q, int32_t count)
 {
-    if (q > UINT32_MAX)
+    if constexpr (std::endian::native != std::endian::little)
         return emit_integer<10>(out, q, count);
-    uint32_t v = (uint32_t)q;
-    char places[10 + 24];
-    uint32_t top = v / 100000000, rest = v % 100000000;
-    uint32_t high = rest / 10000, low = rest % 10000;
-    memcpy(places + 0, &emit_pairs[2 * top], 2);
-    memcpy(places + 2, &emit_pairs[2 * (high / 100)], 2);
-    memcpy(places + 4, &emit_pairs[2 * (high % 100)], 2);
-    memcpy(places + 6, &emit_pairs[2 * (low / 100)], 2);
-    memcpy(places + 8, &emit_pairs[2 * (low % 100)], 2);
-    memcpy(places + 10, "000000000000000000000000", 24);
-    // count <= 10 digits and 8 "0"s behind them, in three words.
-    const char *from = places + 10 - count;
-    for (int32_t k = 0; k < 24; k += 8)
-        memcpy(out + k, from + k, 8);
-    return count == 1 ? 1 : emit_trim(out, count);
+    if (count <= 8) {
+        // One word, then the "0"s past the eighth place.
+        t_digitword w = limbnum_emit_word10((uint32_t)q, count);
+        memcpy(out, &w.text, 8);
+        memcpy(out + 8, "00000000", LIMBNUM_INTEGER_DIGITS_SLACK);
+        return w.sig;
+    }
+    constexpr uint64_t ascii = 0x3030303030303030u;
+    constexpr uint32_t group = 100000000;
+    uint64_t w[3];   // 2^64 < 10^20: at most 20 digits, 3 groups
+    int32_t groups = (count + 7) / 8;
+    int32_t first = count - 8 * (groups - 1);
+    uint32_t lead;
+    if (groups == 1) {
+        lead = (uint32_t)q;
+    } else if (groups == 2) {
+        lead = (uint32_t)(q / group);
+        w[1] = limbnum_digits8((uint32_t)(q % group));
+    } else {
+        uint64_t upper = q / group;
+        lead = (uint32_t)(upper / group);
+        w[1] = limbnum_digits8((uint32_t)(upper % group));
+        w[2] = limbnum_digits8((uint32_t)(q % group));
+    }
+    w[0] = first <= 4 ? emit_digits4(lead) >> (8 * (4 - first))
+                      : limbnum_digits8(lead) >> (8 * (8 - first));
+    uint64_t word = w[0] + ascii;
+    memcpy(out, &word, 8);
+    for (int32_t k = 1; k < groups; k++) {
+        word = w[k] + ascii;
+        memcpy(out + first + 8 * (k - 1), &word, 8);
+    }
+    memcpy(out + count, "00000000", LIMBNUM_INTEGER_DIGITS_SLACK);
+    for (int32_t k = groups - 1; k > 0; k--)
+        if (w[k] != 0)
+            return first + 8 * k - std::countl_zero(w[k]) / 8;
+    return w[0] == 0 ? 1 : 8 - std::countl_zero(w[0]) / 8;
 }
 
 // The first n of the `total` lowest digits of v: v / R^(total - n) in
@@ -161,6 +361,80 @@ int32_t limbnum_emit_integer(char *out, uint64_t q, int32_t count, int32_t radix
     if (radix == 10)
         return emit_integer10(out, q, count);
     return emit_ops[radix - 2].integer(out, q, count);
+}
+
+t_digitword limbnum_emit_word_by(uint64_t q, int32_t count, int32_t radix)
+{
+    return emit_word_any(q, count, radix);
+}
+
+namespace {
+
+// n = sig * 2^e split into limbs of modulus M, the last first: a long
+// division of its four 32-bit words by M while n >= M. Each step's
+// dividend rem * 2^32 + word stays below M * 2^32 <= 2^64.
+template <typename Modulus>
+int32_t emit_whole_limbs(uint32_t *limbs, t_u128 n, Modulus M)
+{
+    uint32_t w[4] = {(uint32_t)(n.hi >> 32), (uint32_t)n.hi, (uint32_t)(n.lo >> 32),
+        (uint32_t)n.lo};
+    int32_t top = 0;
+    while (top < 3 && w[top] == 0)
+        top++;
+    int32_t k = 0;
+    while (top < 3 || w[3] >= M) {
+        uint64_t rem = 0;
+        for (int32_t i = top; i < 4; i++) {
+            uint64_t cur = (rem << 32) | w[i];
+            w[i] = (uint32_t)(cur / M);
+            rem = cur % M;
+        }
+        limbs[k++] = (uint32_t)rem;
+        while (top < 3 && w[top] == 0)
+            top++;
+    }
+    limbs[k++] = w[3];
+    return k;
+}
+
+// 2^128 < modulus^5 in every radix (modulus >= 2^26).
+constexpr int32_t emit_whole_limbs_max = 5;
+static_assert((int64_t)emit_whole_limbs_max * 26 > 128);
+
+} // namespace
+
+int32_t limbnum_emit_whole(char *out, t_u128 n, int32_t radix, int32_t *total)
+{
+    uint32_t limbs[emit_whole_limbs_max];
+    char *p;
+    if (std::endian::native == std::endian::little && radix == 10) {
+        // Limbs of 8 digits, each one word (10^40 > 2^128: at most 5).
+        constexpr uint32_t M = 100000000;
+        int32_t k = emit_whole_limbs(limbs, n, std::integral_constant<uint32_t, M>());
+        uint32_t v = limbs[k - 1];
+        int32_t lead_digits = limbnum_digit_count(10, v);
+        t_digitword w = limbnum_emit_word10(v, lead_digits);
+        memcpy(out, &w.text, 8);
+        p = out + lead_digits;
+        for (int32_t d = k - 2; d >= 0; d--) {
+            uint64_t text = limbnum_digits8(limbs[d]) + 0x3030303030303030u;
+            memcpy(p, &text, 8);
+            p += 8;
+        }
+    } else {
+        const t_radixparams &rp = limbnum_radixes.of[radix];
+        int32_t k = emit_whole_limbs(limbs, n, rp.modulus);
+        const t_emitops &ops = emit_ops[radix - 2];
+        uint32_t v = limbs[k - 1];
+        int32_t lead_digits = limbnum_digit_count(radix, v);
+        p = ops.put_limb(out, v, lead_digits, lead_digits);
+        for (int32_t d = k - 2; d >= 0; d--)
+            p = ops.put_limb(p, limbs[d], rp.per_limb, rp.per_limb);
+    }
+    *total = (int32_t)(p - out);
+    while (p[-1] == '0')
+        p--;
+    return (int32_t)(p - out);
 }
 
 char *limbnum_put_limb(char *out, int32_t r, uint32_t v, int32_t total, int32_t n)

@@ -1,15 +1,20 @@
-// emit: the two digit emitters that feed the writer (write.h). Each turns a
+// emit: the digit emitters that feed the writer (write.h). Each turns a
 // rounded number into its significant digits as characters of dgt, from
 // the leading digit to the last non-zero one, and says how many there are:
 //
 //   limbnum_emit_integer  from the fast digits' 64-bit integer (fastdigits.h),
 //                         by multiplications with each radix's constants;
+//   limbnum_emit_word     the same for at most 8 digits, as one word that the
+//                         writer stores whole;
+//   limbnum_emit_whole    from a whole number below 2^128 (a float past 2^64);
 //   limbnum_emit_limbs    from the exact path's limb number (limbnum.h).
 #pragma once
 
 #include "bounds.h"
 #include "limbnum.h"
+#include "mul128.h"
 
+#include <bit>
 #include <cstdint>
 
 // The characters an integer's digits take at the most (radix 2, 64 bits),
@@ -24,6 +29,14 @@ inline constexpr int32_t LIMBNUM_INTEGER_DIGITS_SLACK = 8;
 // zeros at the end, at least 1: radix 10, 1234500 -> "1234500", 5.
 int32_t limbnum_emit_integer(char *out, uint64_t q, int32_t count, int32_t radix);
 
+// The digits of a whole number n >= 1 below 2^128 in radix 2..64 at out,
+// which holds LIMBNUM_WHOLE_DIGITS chars: all of them, from the leading
+// one, their count in *total (radix 10 stores whole words: at most 39
+// digits and 7 chars more). Returns the count less the zeros at the end.
+// Radix 10, 2^70 -> "1180591620717411303424", total 22, returns 22.
+inline constexpr int32_t LIMBNUM_WHOLE_DIGITS = 128;
+int32_t limbnum_emit_whole(char *out, t_u128 n, int32_t radix, int32_t *total);
+
 // Writes the digits of the limb number from its leading digit to its last
 // non-zero one at out, which holds LIMBNUM_DIGITS_MAX chars; a zero number
 // is "0". Returns their count. Lowers x->end past zero limbs at the end.
@@ -35,3 +48,51 @@ int32_t limbnum_emit_limbs(char *out, t_limbnum *x);
 // Precondition: 0 <= total - n, total <= per_limb(r) or v < r^total, n >= 0,
 // v < 2^32.
 char *limbnum_put_limb(char *out, int32_t r, uint32_t v, int32_t total, int32_t n);
+
+// The eight digits of v < 10^8 as one little-endian word of digit values
+// 0..9, the first digit in the lowest byte, by multiplications that work on
+// several digits at once: two lanes of 32 bits (4 digits each), then four
+// of 16 (2 digits), then eight bytes. In each lane u / 100 is
+// u * 10486 >> 20 for u < 10^4 and u / 10 is u * 103 >> 10 for u < 100
+// (emit.cpp checks every u); the products stay inside their lane,
+// 10^4 * 10486 < 2^27 and 100 * 103 < 2^14, so a shift brings only bits of
+// the lane above down into the masked-off high bits.
+inline uint64_t limbnum_digits8(uint32_t v)
+{
+    uint64_t x = (uint64_t)(v / 10000) | ((uint64_t)(v % 10000) << 32);
+    uint64_t h = ((x * 10486) >> 20) & 0x0000007f0000007fu;
+    uint64_t y = h | ((x - h * 100) << 16);
+    uint64_t t = ((y * 103) >> 10) & 0x000f000f000f000fu;
+    return t | ((y - t * 10) << 8);
+}
+
+// At most eight digits as characters in one word: stored little-endian
+// (the writer stores it on little-endian machines only), text holds them
+// from the first digit in its lowest byte, "0" in the bytes past them. sig is
+// the count less the zeros at the end, at least 1.
+struct t_digitword {
+    uint64_t text;
+    int32_t sig;
+};
+
+// The count digits of v < 10^count, 1 <= count <= 8, as a word: the eight
+// digit places moved down past the 8 - count leading zero places, which
+// leaves digit 0 in the bytes past the digits. The zeros at the end are
+// the word's zero bytes at the top (for v = 0 the lowest byte is kept).
+inline t_digitword limbnum_emit_word10(uint32_t v, int32_t count)
+{
+    uint64_t w = limbnum_digits8(v) >> (8 * (8 - count));
+    return {w + 0x3030303030303030u, 8 - (int32_t)((uint32_t)std::countl_zero(w | 1) / 8)};
+}
+
+// The count digits of q (radix^(count-1) <= q < radix^count, or q = 0 with
+// count 1), 1 <= count <= 8, in radix 2..64 as a word. Its bytes are the
+// text in memory order on a little-endian machine. Radix 10 inline, every
+// radix through its own loop in limbnum_emit_word_by.
+t_digitword limbnum_emit_word_by(uint64_t q, int32_t count, int32_t radix);
+inline t_digitword limbnum_emit_word(uint64_t q, int32_t count, int32_t radix)
+{
+    if (radix == 10)
+        return limbnum_emit_word10((uint32_t)q, count);
+    return limbnum_emit_word_by(q, count, radix);
+}

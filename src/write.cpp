@@ -35,13 +35,20 @@ static_assert(write_reciprocals_hold());
 char *write_exponent(char *out, int32_t lead, int32_t ebase, int32_t width)
 {
     uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
-    int32_t n = limbnum_digit_count(ebase, mag);
-    if (n < width)
-        n = width;
     out[0] = 'e';
     out[1] = lead < 0 ? '-' : '+';
     out += 2;
     uint32_t reciprocal = write_reciprocals[ebase];
+    if (width == 2 && mag < (uint32_t)(ebase * ebase)) {
+        // The common case: exactly two digits.
+        uint32_t q = (mag * reciprocal) >> 16;
+        out[0] = dgt[q];
+        out[1] = dgt[mag - q * (uint32_t)ebase];
+        return out + 2;
+    }
+    int32_t n = limbnum_digit_count(ebase, mag);
+    if (n < width)
+        n = width;
     for (int32_t k = n - 1; k >= 0; k--) {
         uint32_t q = (mag * reciprocal) >> 16;
         out[k] = dgt[mag - q * (uint32_t)ebase];
@@ -239,6 +246,77 @@ char *limbnum_write_g(char *out, const t_digittext *n, int32_t P, int32_t ebase,
     out[1] = '.';
     out = count > 1 ? write_words(out + 2, d + 1, count - 1) : out + 1;
     return write_exponent(out, lead, ebase, exp_digits);
+}
+
+// The word's characters stored from out: they are the text's characters in
+// memory order on a little-endian machine.
+[[gnu::always_inline]] inline void write_word(char *out, uint64_t text)
+{
+    memcpy(out, &text, 8);
+}
+
+char *limbnum_write_g_word(char *out, const t_digitword *w, int32_t lead, bool minus, int32_t P,
+    int32_t ebase, int32_t exp_digits)
+{
+    int32_t sig = w->sig;
+    *out = '-';
+    out += minus;
+    if (limbnum_fixed_layout(P, lead)) {
+        if (lead >= 0) {
+            // Radix 10: 1000 -> "1000", 255.5 -> "255.5": the word, then
+            // the digits past the units again one place on, behind the
+            // point.
+            write_word(out, w->text);
+            if (sig <= lead + 1)
+                return out + lead + 1;
+            out[lead + 1] = '.';
+            write_word(out + lead + 2, w->text >> (8 * (lead + 1)));
+            return out + sig + 1;
+        }
+        // Radix 10: 0.00418938 -> "0.00418938".
+        memcpy(out, "0.000000", 8);
+        write_word(out + 1 - lead, w->text);
+        return out + 1 - lead + sig;
+    }
+    // Radix 10: 1234567 at precision 6 -> "1.23457e+06".
+    out[0] = (char)w->text;
+    out[1] = '.';
+    write_word(out + 2, w->text >> 8);
+    out += sig > 1 ? sig + 1 : 1;
+    return write_exponent(out, lead, ebase, exp_digits);
+}
+
+char *limbnum_write_e_word(char *out, const t_digitword *w, int32_t lead, bool minus,
+    int32_t after, int32_t ebase, int32_t exp_digits)
+{
+    *out = '-';
+    out += minus;
+    // Radix 10: 1234567 at "%e" -> "1.234567e+06".
+    out[0] = (char)w->text;
+    out[1] = '.';
+    write_word(out + 2, w->text >> 8);
+    out += after > 0 ? after + 2 : 1;
+    return write_exponent(out, lead, ebase, exp_digits);
+}
+
+char *limbnum_write_f_word(char *out, const t_digitword *w, int32_t lead, bool minus,
+    int32_t after)
+{
+    *out = '-';
+    out += minus;
+    if (lead >= 0) {
+        // Radix 10: 255.5 at "%.2f" -> "255.50".
+        write_word(out, w->text);
+        if (after == 0)
+            return out + lead + 1;
+        out[lead + 1] = '.';
+        write_word(out + lead + 2, w->text >> (8 * (lead + 1)));
+        return out + lead + 2 + after;
+    }
+    // Radix 10: 0.05 at "%.2f" -> "0.05".
+    memcpy(out, "0.000000", 8);
+    write_word(out + 1 - lead, w->text);
+    return out + 2 + after;
 }
 
 char *limbnum_write_nonfinite(char *out, const t_layout *l, bool minus)

@@ -7,6 +7,7 @@
 // emitters (emit.h), the same for every layout.
 #pragma once
 
+#include "emit.h"
 #include "radix.h"
 
 #include <cstdint>
@@ -63,6 +64,24 @@ char *limbnum_write_layout(char *out, const t_layout *l, const t_digittext *n);
 inline constexpr int32_t LIMBNUM_WRITE_G_SLACK = 8;
 char *limbnum_write_g(char *out, const t_digittext *n, int32_t P, int32_t ebase,
     int32_t exp_digits);
+
+// The same texts from at most eight digits in one word (emit.h), on a
+// little-endian machine, by stores of eight characters that write up to 7
+// past the text's end: the word's digits are the number's first eight, and
+// positions past them read "0".
+//   g: P significant digits, no flags, no width; fixed with lead >= 0 only
+//      for lead < 8 (every integer digit in the word).
+//   e: `after` digits after the point, no flags, no width; after < 8 (the
+//      digits are the word's).
+//   f: `after` digits after the point, no flags, no width; for lead >= 0
+//      lead + 1 + after <= 8, for lead < 0 -7 <= lead and the word's first
+//      lead + 1 + after places are the digits after the -lead - 1 zeros.
+char *limbnum_write_g_word(char *out, const t_digitword *w, int32_t lead, bool minus, int32_t P,
+    int32_t ebase, int32_t exp_digits);
+char *limbnum_write_e_word(char *out, const t_digitword *w, int32_t lead, bool minus,
+    int32_t after, int32_t ebase, int32_t exp_digits);
+char *limbnum_write_f_word(char *out, const t_digitword *w, int32_t lead, bool minus,
+    int32_t after);
 
 // "1.#INF" or "-1.#INF", taking "+" or " " like a positive number and the
 // width with spaces only; returns the end.
