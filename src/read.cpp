@@ -19,6 +19,7 @@
 // search that they leave open. The result is built from its bits.
 #include "read.h"
 
+#include "mul128.h"
 #include "radix.h"
 
 #include <bit>
@@ -468,29 +469,11 @@ struct t_approx {
     int32_t e;
 };
 
-// The full 128-bit product of two 64-bit numbers: by the compiler's
-// 128-bit type where the target has one, else from four 32-bit products.
-// Both are exact, so every target gets the same bits.
-constexpr void read_mul128(uint64_t a, uint64_t b, uint64_t *hi, uint64_t *lo)
-{
-#ifdef __SIZEOF_INT128__
-    unsigned __int128 p = (unsigned __int128)a * b;
-    *hi = (uint64_t)(p >> 64);
-    *lo = (uint64_t)p;
-#else
-    uint64_t a0 = (uint32_t)a, a1 = a >> 32, b0 = (uint32_t)b, b1 = b >> 32;
-    uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    uint64_t mid = (p00 >> 32) + (uint32_t)p01 + (uint32_t)p10;
-    *hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-    *lo = mid << 32 | (uint32_t)p00;
-#endif
-}
-
 // The product, its low 64 bits dropped.
 constexpr t_approx read_approx_mul(t_approx a, t_approx b)
 {
-    uint64_t hi = 0, lo = 0;
-    read_mul128(a.m, b.m, &hi, &lo);
+    t_u128 p = limbnum_mul128(a.m, b.m);
+    uint64_t hi = p.hi, lo = p.lo;
     int32_t e = a.e + b.e + 64;
     if (hi >> 63 == 0) {
         hi = hi << 1 | lo >> 63;
@@ -728,6 +711,404 @@ uint32_t read_far(const t_readtext *v, t_readround round)
     return round == READ_AWAY ? 1 : 0;
 }
 
+// ---------------------------------------------------------------------------
+// The one product.
+//
+// Most texts have few significant digits: w, the integer of all of them,
+// fits in 64 bits, and V = w * radix^q exactly, q = lead - (w's digits).
+// One 64 x 64-bit product of w, normalised, with radix^q truncated to 64
+// bits places V closely enough to decide the float, unless V lies within
+// a few units of the product's last bit of a boundary; then, and for the
+// rest (more digits, V outside the normal floats), the search decides.
+
+// Compile-time big integers, for making the table only: 32-bit words,
+// least significant first, n of them in use, the top one not 0.
+inline constexpr int32_t READ_BIG_WORDS = 10;
+
+struct t_readbig {
+    uint32_t w[READ_BIG_WORDS];
+    int32_t n;
+};
+
+constexpr t_readbig read_big_power_of_two(int32_t e)
+{
+    t_readbig b{};
+    b.w[e / 32] = 1u << (e % 32);
+    b.n = e / 32 + 1;
+    return b;
+}
+
+constexpr int32_t read_big_bits(const t_readbig &b)
+{
+    return 32 * (b.n - 1) + (int32_t)std::bit_width(b.w[b.n - 1]);
+}
+
+// b *= r; false where the product does not fit.
+constexpr bool read_big_mul(t_readbig &b, uint32_t r)
+{
+    uint64_t carry = 0;
+    for (int32_t i = 0; i < b.n; i++) {
+        uint64_t v = (uint64_t)b.w[i] * r + carry;
+        b.w[i] = (uint32_t)v;
+        carry = v >> 32;
+    }
+    if (carry == 0)
+        return true;
+    if (b.n == READ_BIG_WORDS)
+        return false;
+    b.w[b.n++] = (uint32_t)carry;
+    return true;
+}
+
+// b = floor(b / r), b not below r; the remainder.
+constexpr uint32_t read_big_div(t_readbig &b, uint32_t r)
+{
+    uint64_t rem = 0;
+    for (int32_t i = b.n - 1; i >= 0; i--) {
+        uint64_t cur = rem << 32 | b.w[i];
+        b.w[i] = (uint32_t)(cur / r);
+        rem = cur % r;
+    }
+    b.n -= b.w[b.n - 1] == 0;
+    return (uint32_t)rem;
+}
+
+// Bits pos .. pos + 31 of b, those below bit 0 being 0.
+constexpr uint32_t read_big_get32(const t_readbig &b, int32_t pos)
+{
+    if (pos <= -32)
+        return 0;
+    if (pos < 0)
+        return b.w[0] << -pos;
+    int32_t q = pos / 32, r = pos % 32;
+    uint32_t lo = q < b.n ? b.w[q] >> r : 0;
+    uint32_t hi = r != 0 && q + 1 < b.n ? b.w[q + 1] << (32 - r) : 0;
+    return lo | hi;
+}
+
+// Whether a bit of b below bit s is set.
+constexpr bool read_big_below(const t_readbig &b, int32_t s)
+{
+    for (int32_t i = 0; i < s / 32; i++)
+        if (b.w[i] != 0)
+            return true;
+    return s > 0 && s % 32 != 0 && (b.w[s / 32] & ((1u << (s % 32)) - 1)) != 0;
+}
+
+// floor(log2 r * 2^32), perhaps a few units low (each squaring of the
+// 2.62 fixed-point y truncates): bit i of the fraction is whether y^2
+// reaches 2. Only read through read_pow_k, which the table checks.
+constexpr uint64_t read_log2_fixed(uint32_t r)
+{
+    int32_t ip = (int32_t)std::bit_width(r) - 1;
+    uint64_t y = (uint64_t)r << (62 - ip), frac = 0;
+    for (int32_t bit = 31; bit >= 0; bit--) {
+        t_u128 sq = limbnum_mul128_portable(y, y);   // y < 2^63: sq < 2^126
+        y = sq.hi << 2 | sq.lo >> 62;
+        if (y >> 63 != 0) {
+            y >>= 1;
+            frac |= (uint64_t)1 << bit;
+        }
+    }
+    return (uint64_t)ip << 32 | frac;
+}
+
+// The places of one radix in the table. Entry q of the radix holds
+// radix^q = (m + delta) * 2^k, m in [2^63, 2^64) an integer and 0 <= delta
+// < 1: m is truncated, never rounded up. k = floor(q log2 radix) - 63, made
+// from log_2 at run time (read_pow_k). q runs over the powers a text of
+// at most `digits` significant digits can meet on the way to a normal
+// float: w < 2^64 and V = w * radix^q >= 2^-126 need radix^q > 2^-190, and
+// w >= 1 and V < 2^128 need radix^q < 2^128. A radix 2^a keeps no
+// entries: m = 2^63 and k = a q - 63 exactly.
+struct t_readpowradix {
+    int32_t qlo, qhi;     // radix^-qlo < 2^190 and radix^qhi < 2^128, both the last such
+    int32_t offset;       // index of entry qlo in m
+    int32_t exact_max;    // 0 <= q <= exact_max: delta = 0 (any q for a radix 2^a)
+    int32_t digits;       // the most digits whose integer fits in 64 bits: radix^digits <= 2^64
+    bool binary;          // radix 2^a: no entries
+    int64_t log_2;        // read_log2_fixed(radix)
+};
+
+struct t_readpowradixes {
+    t_readpowradix of[65];
+    int32_t total;
+};
+
+// The last n >= 0 with bits(radix^n) <= most.
+constexpr int32_t read_last_power(uint32_t r, int32_t most)
+{
+    t_readbig b = read_big_power_of_two(0);
+    int32_t n = 0;
+    while (read_big_mul(b, r) && read_big_bits(b) <= most)
+        n++;
+    return n;
+}
+
+constexpr t_readpowradixes read_pow_radixes_make()
+{
+    t_readpowradixes t{};
+    int32_t total = 0;
+    for (uint32_t r = 2; r <= 64; r++) {
+        t_readpowradix &p = t.of[r];
+        int32_t a = (int32_t)std::countr_zero(r);
+        p.binary = std::has_single_bit(r);
+        p.log_2 = (int64_t)read_log2_fixed(r);
+        p.qhi = p.binary ? 127 / a : read_last_power(r, 128);
+        p.qlo = p.binary ? -(189 / a) : -read_last_power(r, 190);
+        // The odd part of radix^q fits in 64 bits up to exact_max.
+        p.exact_max = p.binary ? p.qhi : read_last_power(r >> a, 64);
+        p.digits = p.binary ? 64 / a : read_last_power(r, 64);
+        p.offset = total;
+        total += p.binary ? 0 : p.qhi - p.qlo + 1;
+    }
+    t.total = total;
+    return t;
+}
+inline constexpr t_readpowradixes read_pow_radixes = read_pow_radixes_make();
+
+// k of entry q: floor(q log2 radix) - 63, q log_2 below 2^40 in magnitude.
+constexpr int32_t read_pow_k(const t_readpowradix &p, int32_t q)
+{
+    return (int32_t)(((int64_t)q * p.log_2) >> 32) - 63;
+}
+
+// The table's bits: m truncated from the big integer radix^q for q >= 0
+// (shifted up where it has fewer than 64 bits, then exact);
+// for q < 0 from floor(2^256 / radix^-q), made by -q divisions by radix
+// (floor(floor(a / r) / r) = floor(a / r^2)), which keeps at least 256 -
+// 190 = 66 bits to take 64 from. Cut at bit s, X = floor(radix^q * 2^t)
+// gives m = floor(X / 2^s) = floor(radix^q * 2^(t - s)), so delta < 1.
+// Along with the bits, each entry's k and exactness are checked against
+// read_pow_k and exact_max.
+inline constexpr int32_t READ_POW_SCALE = 256;
+
+struct t_readpows {
+    uint64_t m[read_pow_radixes.total];
+    bool holds;   // every entry normalised, its k and exactness as read_pow_k and exact_max say
+};
+
+constexpr t_readpows read_pows_make()
+{
+    t_readpows t{};
+    t.holds = true;
+    // x = floor(radix^q * 2^scale), cut to m at bit s.
+    auto put = [&t](const t_readpowradix &p, int32_t q, const t_readbig &x, int32_t scale,
+                   bool exact_so_far) {
+        int32_t s = read_big_bits(x) - 64;
+        uint64_t m = read_big_get32(x, s) | (uint64_t)read_big_get32(x, s + 32) << 32;
+        bool exact = exact_so_far && !read_big_below(x, s);
+        t.holds = t.holds && m >> 63 == 1 && s - scale == read_pow_k(p, q)
+            && exact == (q >= 0 && q <= p.exact_max);
+        t.m[p.offset + q - p.qlo] = m;
+    };
+    for (uint32_t r = 2; r <= 64; r++) {
+        const t_readpowradix &p = read_pow_radixes.of[r];
+        if (p.binary) {
+            int32_t a = (int32_t)std::countr_zero(r);
+            for (int32_t q = p.qlo; q <= p.qhi; q++)
+                t.holds = t.holds && read_pow_k(p, q) == a * q - 63;
+            continue;
+        }
+        t_readbig b = read_big_power_of_two(0);
+        for (int32_t q = 0; q <= p.qhi; q++) {
+            put(p, q, b, 0, true);
+            t.holds = read_big_mul(b, r) && t.holds;
+        }
+        t_readbig d = read_big_power_of_two(READ_POW_SCALE);
+        static_assert(READ_POW_SCALE / 32 < READ_BIG_WORDS && READ_POW_SCALE - 190 >= 64);
+        bool exact = true;
+        for (int32_t q = -1; q >= p.qlo; q--) {
+            exact = read_big_div(d, r) == 0 && exact;
+            put(p, q, d, READ_POW_SCALE, exact);
+        }
+    }
+    return t;
+}
+inline constexpr t_readpows read_pows_one = read_pows_make();
+static_assert(read_pows_one.holds);
+// A radix 2^a: every entry's k is a q - 63 exactly, and radix^q exact.
+static_assert(read_pow_radixes.of[2].log_2 == (int64_t)1 << 32
+    && read_pow_radixes.of[64].log_2 == (int64_t)6 << 32);
+// 2^64 = 2^64, 10^19 < 2^64 < 10^20, 64^10 < 2^64 < 64^11; 5^27 < 2^64 <
+// 5^28; 10^-45 is the lowest: 10^-46 * 2^64 < 2^-126.
+static_assert(read_pow_radixes.of[2].digits == 64 && read_pow_radixes.of[10].digits == 19
+    && read_pow_radixes.of[16].digits == 16 && read_pow_radixes.of[64].digits == 10
+    && read_pow_radixes.of[3].digits == 40);
+static_assert(read_pow_radixes.of[10].exact_max == 27 && read_pow_radixes.of[10].qhi == 38
+    && read_pow_radixes.of[10].qlo == -57);
+// 10^0 = 2^63 * 2^-63, 10^1 = 0xa << 60 * 2^-60, 10^-1 truncated.
+static_assert(read_pows_one.m[read_pow_radixes.of[10].offset - read_pow_radixes.of[10].qlo]
+        == (uint64_t)1 << 63
+    && read_pows_one.m[read_pow_radixes.of[10].offset + 1 - read_pow_radixes.of[10].qlo]
+        == (uint64_t)0xa << 60
+    && read_pows_one.m[read_pow_radixes.of[10].offset - 1 - read_pow_radixes.of[10].qlo]
+        == 0xcccccccccccccccc);
+// The table's size in the binary: 8 bytes an entry.
+static_assert(sizeof read_pows_one.m < 40 * 1024);
+
+// The text as the one product reads it: V = w * radix^q, w of at most
+// `digits` digits, all the significant digits of the text.
+struct t_readshort {
+    uint64_t w;   // 0 for a text of zeros
+    int64_t q;
+    bool minus;
+};
+
+// The exponent's magnitude past which the scan leaves the text to
+// read_index: far beyond the table, and q stays far inside int64_t.
+inline constexpr int64_t READ_SCAN_EXPONENT_MAX = (int64_t)1 << 24;
+// Texts this long or longer are left to read_index too, so that no
+// count here needs its saturation.
+inline constexpr size_t READ_SCAN_LEN_MAX = (size_t)1 << 24;
+
+// One pass over the common text: a sign, digits with at most one point,
+// and an exponent, the grammar of read_index. True with *s filled where
+// the text is a number of at most `digits` significant digits (zeros
+// after them aside) and a small exponent; false for every other text,
+// number or not, which read_index then reads from its start. So whatever
+// this accepts read_index accepts too, with the same V.
+//
+// Where text[k] starts the exponent (read_marker): its value is 14 ("e",
+// or "E" in a radix whose capitals fold, 38 elsewhere) and a sign follows.
+// The zeros in front of the first non-zero digit, and the point among
+// them, go first; from there every digit counts, the first `digits` of
+// them into w and the rest only into `past`, the sticky `rest` telling a
+// non-zero digit among them.
+inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t radix,
+    uint32_t ebase)
+{
+    static_assert(READ_FOLDED_MAX >= 14 && read_value(read_folded_values, 'E') == 14
+        && read_value(read_exact_values, 'E') != 14);
+    if (len == 0 || len >= READ_SCAN_LEN_MAX)
+        return false;
+    const uint8_t *values = read_values_of((int32_t)radix)->of;
+    const int32_t digits = read_pow_radixes.of[radix].digits;
+    size_t k = text[0] == '-' || text[0] == '+';
+    s->minus = text[0] == '-';
+    size_t start = k, point = SIZE_MAX;
+    for (; k < len; k++) {
+        if (text[k] == '.' && point == SIZE_MAX)
+            point = k;
+        else if (text[k] != '0')
+            break;
+    }
+    uint64_t w = 0;
+    int32_t taken = 0, past = 0;
+    uint32_t rest = 0;
+    for (; k < len; k++) {
+        uint32_t d = values[(uint8_t)text[k]];
+        if (d == 14 && k + 1 < len && (text[k + 1] == '+' || text[k + 1] == '-'))
+            break;
+        if (d < radix) {
+            if (taken < digits) {
+                // w < radix^taken <= radix^(digits - 1): the step fits.
+                w = w * radix + d;
+                taken++;
+            } else {
+                rest |= d;
+                past++;
+            }
+        } else if (text[k] == '.' && point == SIZE_MAX) {
+            point = k;
+        } else {
+            return false;
+        }
+    }
+    size_t count = k - start - (point != SIZE_MAX);   // every digit
+    if (count == 0 || rest != 0)
+        return false;
+    int64_t exponent = 0;
+    if (k < len) {
+        const uint8_t *evalues = read_values_of((int32_t)ebase)->of;
+        bool eminus = text[k + 1] == '-';
+        k += 2;
+        if (k == len)
+            return false;
+        for (; k < len; k++) {
+            uint32_t d = evalues[(uint8_t)text[k]];
+            if (d >= ebase)
+                return false;
+            exponent = exponent * ebase + d;
+            if (exponent > READ_SCAN_EXPONENT_MAX)
+                return false;
+        }
+        exponent = eminus ? -exponent : exponent;
+    }
+    // As in read_mantissa: V = 0.d1 d2 ... * radix^lead, lead the digits
+    // before the point less the zeros in front of d1; and V = w *
+    // radix^(lead - taken) with the `past` digits after w's all 0.
+    size_t zeros = count - (size_t)taken - (size_t)past;
+    size_t before_point = point == SIZE_MAX ? count : point - start;
+    s->w = w;
+    s->q = (int64_t)before_point - (int64_t)zeros + exponent - taken;
+    return true;
+}
+
+// The float pattern of V = w * radix^q, w not 0, rounded as `round` says,
+// where one product decides it: a normal float or infinity by rounding
+// up from the largest. False where it does not decide, and the search
+// reads the text.
+//
+// With W = w << z in [2^63, 2^64) and radix^q = (m + delta) * 2^k, V =
+// W (m + delta) 2^(k - z), and W (m + delta) = W m + W delta with 0 <=
+// W delta < 2^64. So, with W m = hi * 2^64 + lo, the value X = W (m +
+// delta) / 2^64 lies in [hi + lo / 2^64, hi + lo / 2^64 + 1), within [hi,
+// hi + 2); where hi < 2^63 it is doubled, hi and lo shifted by one bit,
+// and 2X lies within [hi, hi + 3). MARGIN: X lies in [hi, hi + 3). Its
+// top 24 bits are the significand sig; its low 40, rem, are the place in
+// the float's step of 2^40 units. To nearest, the midpoint is at rem =
+// 2^39: X < midpoint where rem + 3 <= 2^39, X > midpoint where rem >
+// 2^39, else undecided. Directed, the floats are at rem = 0 and 2^40: V
+// lies strictly between sig and sig + 1 where rem >= 1 and rem + 3 <=
+// 2^40, else undecided. Where delta = 0 (radix^q exact in 64 bits) X =
+// hi + lo / 2^64 exactly, and the comparisons are exact, ties included.
+// X < hi + 3 < (sig + 1) 2^40 + 2^39 keeps a rounding up below the next
+// midpoint; sig + 1 = 2^24 carries into the exponent field, to infinity's
+// pattern from the largest float, which is the rounding's answer there.
+inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t radix,
+    t_readround round)
+{
+    const t_readpowradix &p = read_pow_radixes.of[radix];
+    if (q < p.qlo || q > p.qhi)
+        return false;
+    uint64_t m = p.binary ? (uint64_t)1 << 63 : read_pows_one.m[p.offset + (int32_t)q - p.qlo];
+    bool exact = p.binary || (q >= 0 && q <= p.exact_max);
+    int32_t z = std::countl_zero(w);
+    t_u128 x = limbnum_mul128(w << z, m);
+    // W m >= 2^126; where hi >= 2^63, V lies in [2^b, 2^(b + 1)).
+    int32_t b = read_pow_k(p, (int32_t)q) - z + 127;
+    if (x.hi >> 63 == 0) {
+        x.hi = x.hi << 1 | x.lo >> 63;
+        x.lo <<= 1;
+        b--;
+    }
+    // b is V's binade, up to the margin: a normal float's, or no answer.
+    if (b < -126 || b > 127)
+        return false;
+    constexpr uint64_t STEP = (uint64_t)1 << 40, HALF = STEP >> 1;
+    uint64_t rem = x.hi & (STEP - 1);
+    uint32_t up;
+    if (round == READ_NEAREST) {
+        if (exact)
+            up = rem > HALF || (rem == HALF && (x.lo != 0 || (x.hi >> 40 & 1) != 0));
+        else if (rem + 3 <= HALF)
+            up = 0;
+        else if (rem > HALF)
+            up = 1;
+        else
+            return false;
+    } else {
+        bool inexact = rem != 0 || x.lo != 0;
+        if (!exact && (rem == 0 || rem + 3 > STEP))
+            return false;
+        up = round == READ_AWAY && inexact;
+    }
+    uint32_t sig = (uint32_t)(x.hi >> 40);   // [2^23, 2^24)
+    *bits = ((uint32_t)(b + 127) << 23) + (sig - (1u << 23)) + up;
+    return true;
+}
+
 } // namespace
 
 bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
@@ -735,8 +1116,19 @@ bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t e
 {
     uint32_t radix = (uint32_t)limbnum_clamp_radix(r);
     uint32_t eradix = (uint32_t)limbnum_clamp_radix(ebase);
-    bool minus = false;
     uint32_t bits;
+    t_readshort s;
+    if (read_scan(&s, text, len, radix, eradix)) {
+        if (s.w == 0) {
+            *out = std::bit_cast<float>((uint32_t)s.minus << 31);
+            return true;
+        }
+        if (read_one_product(&bits, s.w, s.q, radix, read_round_of(dir, s.minus))) {
+            *out = std::bit_cast<float>(bits | (uint32_t)s.minus << 31);
+            return true;
+        }
+    }
+    bool minus = false;
     if (read_infinity(text, len, &minus)) {
         bits = READ_TOP;
     } else {
