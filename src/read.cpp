@@ -955,93 +955,112 @@ struct t_readshort {
     bool minus;
 };
 
-// The exponent's magnitude past which the scan leaves the text to
-// read_index: far beyond the table, and q stays far inside int64_t.
-inline constexpr int64_t READ_SCAN_EXPONENT_MAX = (int64_t)1 << 24;
-// Texts this long or longer are left to read_index too, so that no
-// count here needs its saturation.
+// Texts this long or longer are left to read_index, so that no count here
+// needs its saturation.
 inline constexpr size_t READ_SCAN_LEN_MAX = (size_t)1 << 24;
+// The most exponent digits read here: below 64^8 = 2^48, the exponent and
+// q stay far inside int64_t. More (leading zeros, say) are read_index's.
+inline constexpr ptrdiff_t READ_SCAN_EXPONENT_DIGITS = 8;
+
+// The digits of the radix from p on, up to the first char that is none,
+// into *w (mod 2^64: the caller counts the digits). Returns where it
+// stopped.
+inline const char *read_scan_digits(const char *p, const char *end, const uint8_t *values,
+    uint32_t radix, uint64_t *w)
+{
+    uint64_t x = *w;
+    for (; p < end; p++) {
+        uint32_t d = values[(uint8_t)*p];
+        if (d >= radix)
+            break;
+        x = x * radix + d;
+    }
+    *w = x;
+    return p;
+}
 
 // One pass over the common text: a sign, digits with at most one point,
 // and an exponent, the grammar of read_index. True with *s filled where
-// the text is a number of at most `digits` significant digits (zeros
-// after them aside) and a small exponent; false for every other text,
+// the text is a number of at most `digits` significant digits and at most
+// READ_SCAN_EXPONENT_DIGITS exponent digits; false for every other text,
 // number or not, which read_index then reads from its start. So whatever
-// this accepts read_index accepts too, with the same V.
+// this accepts read_index accepts too, with the same V: the digits as one
+// integer w, times radix^(exponent - the digits after the point).
 //
-// Where text[k] starts the exponent (read_marker): its value is 14 ("e",
-// or "E" in a radix whose capitals fold, 38 elsewhere) and a sign follows.
-// The zeros in front of the first non-zero digit, and the point among
-// them, go first; from there every digit counts, the first `digits` of
-// them into w and the rest only into `past`, the sticky `rest` telling a
-// non-zero digit among them.
+// The exponent starts at an "e" followed by a sign (read_marker): "e", or
+// "E" in a radix whose capitals fold, both of value 14 there, and 38
+// elsewhere, no marker. In a radix of at most 14 the marker is no digit
+// and stops the digits. From radix 15 on it is a digit: the digits stop at
+// the sign after it, and that digit, the last one read, is taken back:
+// (w - 14) / radix, exact where w has not wrapped, which the count of
+// digits shows.
+// Since a sign is no digit, the first sign after the digits is the only
+// place the first marker can be.
 inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t radix,
     uint32_t ebase)
 {
     static_assert(READ_FOLDED_MAX >= 14 && read_value(read_folded_values, 'E') == 14
-        && read_value(read_exact_values, 'E') != 14);
+        && read_value(read_exact_values, 'E') != 14 && read_value(read_exact_values, '0') == 0);
     if (len == 0 || len >= READ_SCAN_LEN_MAX)
         return false;
     const uint8_t *values = read_values_of((int32_t)radix)->of;
-    const int32_t digits = read_pow_radixes.of[radix].digits;
-    size_t k = text[0] == '-' || text[0] == '+';
-    s->minus = text[0] == '-';
-    size_t start = k, point = SIZE_MAX;
-    for (; k < len; k++) {
-        if (text[k] == '.' && point == SIZE_MAX)
-            point = k;
-        else if (text[k] != '0')
-            break;
-    }
+    const char *p = text, *end = text + len;
+    s->minus = *p == '-';
+    p += *p == '-' || *p == '+';
+    const char *start = p;
+    // The integer part, its zeros in front first.
+    while (p < end && *p == '0')
+        p++;
+    ptrdiff_t zeros = p - start;
     uint64_t w = 0;
-    int32_t taken = 0, past = 0;
-    uint32_t rest = 0;
-    for (; k < len; k++) {
-        uint32_t d = values[(uint8_t)text[k]];
-        if (d == 14 && k + 1 < len && (text[k + 1] == '+' || text[k + 1] == '-'))
-            break;
-        if (d < radix) {
-            if (taken < digits) {
-                // w < radix^taken <= radix^(digits - 1): the step fits.
-                w = w * radix + d;
-                taken++;
-            } else {
-                rest |= d;
-                past++;
-            }
-        } else if (text[k] == '.' && point == SIZE_MAX) {
-            point = k;
+    const char *run = p;
+    p = read_scan_digits(p, end, values, radix, &w);
+    ptrdiff_t count = p - start, after_point = 0;   // digits, those after the point
+    if (p < end && *p == '.') {
+        const char *f = ++p;
+        if (w == 0)
+            while (p < end && *p == '0')
+                p++;
+        zeros += w == 0 ? p - f : 0;
+        run = p;
+        p = read_scan_digits(p, end, values, radix, &w);
+        after_point = p - f;
+        count += after_point;
+    }
+    const int32_t digits = read_pow_radixes.of[radix].digits;
+    int64_t exponent = 0;
+    if (p < end) {
+        // The marker: the last digit read, or the char the digits stopped at.
+        const char *marker;
+        if (p > run && (*p == '+' || *p == '-') && values[(uint8_t)p[-1]] == 14) {
+            if (count - zeros > digits)
+                return false;
+            marker = p - 1;
+            w = (w - 14) / radix;
+            count--;
+            after_point -= after_point > 0;
+        } else if (values[(uint8_t)*p] == 14 && p + 1 < end && (p[1] == '+' || p[1] == '-')) {
+            marker = p;
         } else {
             return false;
         }
-    }
-    size_t count = k - start - (point != SIZE_MAX);   // every digit
-    if (count == 0 || rest != 0)
-        return false;
-    int64_t exponent = 0;
-    if (k < len) {
-        const uint8_t *evalues = read_values_of((int32_t)ebase)->of;
-        bool eminus = text[k + 1] == '-';
-        k += 2;
-        if (k == len)
+        const char *e = marker + 2;
+        if (end - e < 1 || end - e > READ_SCAN_EXPONENT_DIGITS)
             return false;
-        for (; k < len; k++) {
-            uint32_t d = evalues[(uint8_t)text[k]];
+        const uint8_t *evalues = read_values_of((int32_t)ebase)->of;
+        for (; e < end; e++) {
+            uint32_t d = evalues[(uint8_t)*e];
             if (d >= ebase)
                 return false;
             exponent = exponent * ebase + d;
-            if (exponent > READ_SCAN_EXPONENT_MAX)
-                return false;
         }
-        exponent = eminus ? -exponent : exponent;
+        exponent = marker[1] == '-' ? -exponent : exponent;
     }
-    // As in read_mantissa: V = 0.d1 d2 ... * radix^lead, lead the digits
-    // before the point less the zeros in front of d1; and V = w *
-    // radix^(lead - taken) with the `past` digits after w's all 0.
-    size_t zeros = count - (size_t)taken - (size_t)past;
-    size_t before_point = point == SIZE_MAX ? count : point - start;
+    // A digit at least, and w all of the significant ones.
+    if (count == 0 || count - zeros > digits)
+        return false;
     s->w = w;
-    s->q = (int64_t)before_point - (int64_t)zeros + exponent - taken;
+    s->q = exponent - after_point;
     return true;
 }
 
@@ -1109,26 +1128,12 @@ inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t rad
     return true;
 }
 
-} // namespace
-
-bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
-    t_fpdirection dir)
+// The texts that the one product leaves: the index and the search.
+[[gnu::noinline]] bool read_searched(float *out, const char *text, size_t len, uint32_t radix,
+    uint32_t eradix, t_fpdirection dir)
 {
-    uint32_t radix = (uint32_t)limbnum_clamp_radix(r);
-    uint32_t eradix = (uint32_t)limbnum_clamp_radix(ebase);
-    uint32_t bits;
-    t_readshort s;
-    if (read_scan(&s, text, len, radix, eradix)) {
-        if (s.w == 0) {
-            *out = std::bit_cast<float>((uint32_t)s.minus << 31);
-            return true;
-        }
-        if (read_one_product(&bits, s.w, s.q, radix, read_round_of(dir, s.minus))) {
-            *out = std::bit_cast<float>(bits | (uint32_t)s.minus << 31);
-            return true;
-        }
-    }
     bool minus = false;
+    uint32_t bits;
     if (read_infinity(text, len, &minus)) {
         bits = READ_TOP;
     } else {
@@ -1146,4 +1151,21 @@ bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t e
     }
     *out = std::bit_cast<float>(bits | (uint32_t)minus << 31);
     return true;
+}
+
+} // namespace
+
+bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
+    t_fpdirection dir)
+{
+    uint32_t radix = (uint32_t)limbnum_clamp_radix(r);
+    uint32_t eradix = (uint32_t)limbnum_clamp_radix(ebase);
+    t_readshort s;
+    uint32_t bits = 0;
+    if (read_scan(&s, text, len, radix, eradix)
+        && (s.w == 0 || read_one_product(&bits, s.w, s.q, radix, read_round_of(dir, s.minus)))) {
+        *out = std::bit_cast<float>(bits | (uint32_t)s.minus << 31);
+        return true;
+    }
+    return read_searched(out, text, len, radix, eradix, dir);
 }
