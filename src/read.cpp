@@ -985,7 +985,10 @@ inline const char *read_scan_digits(const char *p, const char *end, const uint8_
 // READ_SCAN_EXPONENT_DIGITS exponent digits; false for every other text,
 // number or not, which read_index then reads from its start. So whatever
 // this accepts read_index accepts too, with the same V: the digits as one
-// integer w, times radix^(exponent - the digits after the point).
+// integer w, times radix^(exponent - the digits after the point). The
+// zeros in front of the first non-zero digit leave w at 0; they are
+// counted only where the digits are more than `digits`, to tell whether
+// w has wrapped.
 //
 // The exponent starts at an "e" followed by a sign (read_marker): "e", or
 // "E" in a radix whose capitals fold, both of value 14 there, and 38
@@ -993,9 +996,8 @@ inline const char *read_scan_digits(const char *p, const char *end, const uint8_
 // and stops the digits. From radix 15 on it is a digit: the digits stop at
 // the sign after it, and that digit, the last one read, is taken back:
 // (w - 14) / radix, exact where w has not wrapped, which the count of
-// digits shows.
-// Since a sign is no digit, the first sign after the digits is the only
-// place the first marker can be.
+// digits shows. Since a sign is no digit, the first sign after the digits
+// is the only place the first marker can be.
 inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t radix,
     uint32_t ebase)
 {
@@ -1007,38 +1009,26 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
     const char *p = text, *end = text + len;
     s->minus = *p == '-';
     p += *p == '-' || *p == '+';
-    const char *start = p;
-    // The integer part, its zeros in front first.
-    while (p < end && *p == '0')
-        p++;
-    ptrdiff_t zeros = p - start;
+    const char *start = p, *point = nullptr;
     uint64_t w = 0;
-    const char *run = p;
     p = read_scan_digits(p, end, values, radix, &w);
-    ptrdiff_t count = p - start, after_point = 0;   // digits, those after the point
+    const char *run = start;
     if (p < end && *p == '.') {
-        const char *f = ++p;
-        if (w == 0)
-            while (p < end && *p == '0')
-                p++;
-        zeros += w == 0 ? p - f : 0;
-        run = p;
+        point = p;
+        run = ++p;
         p = read_scan_digits(p, end, values, radix, &w);
-        after_point = p - f;
-        count += after_point;
     }
-    const int32_t digits = read_pow_radixes.of[radix].digits;
+    // The digits read, and where they end.
+    ptrdiff_t count = p - start - (point != nullptr);
+    const char *last = p;
     int64_t exponent = 0;
     if (p < end) {
         // The marker: the last digit read, or the char the digits stopped at.
         const char *marker;
         if (p > run && (*p == '+' || *p == '-') && values[(uint8_t)p[-1]] == 14) {
-            if (count - zeros > digits)
-                return false;
             marker = p - 1;
-            w = (w - 14) / radix;
+            last = marker;
             count--;
-            after_point -= after_point > 0;
         } else if (values[(uint8_t)*p] == 14 && p + 1 < end && (p[1] == '+' || p[1] == '-')) {
             marker = p;
         } else {
@@ -1056,11 +1046,24 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
         }
         exponent = marker[1] == '-' ? -exponent : exponent;
     }
-    // A digit at least, and w all of the significant ones.
-    if (count == 0 || count - zeros > digits)
+    if (count == 0)
         return false;
+    // The digits in w, a marker taken back among them, at most `digits`
+    // from the first non-zero one.
+    const int32_t digits = read_pow_radixes.of[radix].digits;
+    ptrdiff_t in_w = count + (last != p);
+    if (in_w > digits) {
+        // The zeros in front, and the point among them.
+        const char *z = start;
+        while (z < last && (*z == '0' || *z == '.'))
+            z++;
+        if (in_w - (z - start) + (point != nullptr && point < z) > digits)
+            return false;
+    }
+    if (last != p)
+        w = (w - 14) / radix;
     s->w = w;
-    s->q = exponent - after_point;
+    s->q = exponent - (point != nullptr ? last - point - 1 : 0);
     return true;
 }
 
@@ -1086,13 +1089,12 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
 // midpoint; sig + 1 = 2^24 carries into the exponent field, to infinity's
 // pattern from the largest float, which is the rounding's answer there.
 inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t radix,
-    t_readround round)
+    t_fpdirection dir, bool minus)
 {
     const t_readpowradix &p = read_pow_radixes.of[radix];
     if (q < p.qlo || q > p.qhi)
         return false;
     uint64_t m = p.binary ? (uint64_t)1 << 63 : read_pows_one.m[p.offset + (int32_t)q - p.qlo];
-    bool exact = p.binary || (q >= 0 && q <= p.exact_max);
     int32_t z = std::countl_zero(w);
     t_u128 x = limbnum_mul128(w << z, m);
     // W m >= 2^126; where hi >= 2^63, V lies in [2^b, 2^(b + 1)).
@@ -1108,20 +1110,26 @@ inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t rad
     constexpr uint64_t STEP = (uint64_t)1 << 40, HALF = STEP >> 1;
     uint64_t rem = x.hi & (STEP - 1);
     uint32_t up;
-    if (round == READ_NEAREST) {
-        if (exact)
-            up = rem > HALF || (rem == HALF && (x.lo != 0 || (x.hi >> 40 & 1) != 0));
-        else if (rem + 3 <= HALF)
-            up = 0;
-        else if (rem > HALF)
-            up = 1;
-        else
-            return false;
+    // The margin decides alone, whether or not the power is exact; within
+    // it, only an exact power, with X = hi + lo / 2^64, does.
+    // To nearest as read_round_of rounds, a direction outside the list
+    // too.
+    static_assert(FPENV_TO_NEAREST == 0 && FPENV_TOWARD_ZERO == 3);
+    bool nearest = dir == FPENV_TO_NEAREST || dir > FPENV_TOWARD_ZERO, near;
+    if (nearest) {
+        up = rem > HALF;
+        near = rem + 3 > HALF && !up;
     } else {
-        bool inexact = rem != 0 || x.lo != 0;
-        if (!exact && (rem == 0 || rem + 3 > STEP))
+        up = read_round_of(dir, minus) == READ_AWAY;
+        near = rem == 0 || rem + 3 > STEP;
+    }
+    if (near) {
+        if (!(p.binary || (q >= 0 && q <= p.exact_max)))
             return false;
-        up = round == READ_AWAY && inexact;
+        if (nearest)
+            up = rem == HALF && (x.lo != 0 || (x.hi >> 40 & 1) != 0);
+        else
+            up = up && (rem != 0 || x.lo != 0);
     }
     uint32_t sig = (uint32_t)(x.hi >> 40);   // [2^23, 2^24)
     *bits = ((uint32_t)(b + 127) << 23) + (sig - (1u << 23)) + up;
@@ -1163,7 +1171,7 @@ bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t e
     t_readshort s;
     uint32_t bits = 0;
     if (read_scan(&s, text, len, radix, eradix)
-        && (s.w == 0 || read_one_product(&bits, s.w, s.q, radix, read_round_of(dir, s.minus)))) {
+        && (s.w == 0 || read_one_product(&bits, s.w, s.q, radix, dir, s.minus))) {
         *out = std::bit_cast<float>(bits | (uint32_t)s.minus << 31);
         return true;
     }
