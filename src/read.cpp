@@ -1097,13 +1097,14 @@ inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t rad
     uint64_t m = p.binary ? (uint64_t)1 << 63 : read_pows_one.m[p.offset + (int32_t)q - p.qlo];
     int32_t z = std::countl_zero(w);
     t_u128 x = limbnum_mul128(w << z, m);
-    // W m >= 2^126; where hi >= 2^63, V lies in [2^b, 2^(b + 1)).
+    // W m >= 2^126; where hi >= 2^63, V lies in [2^b, 2^(b + 1)); else hi
+    // and lo are doubled.
     int32_t b = read_pow_k(p, (int32_t)q) - z + 127;
-    if (x.hi >> 63 == 0) {
-        x.hi = x.hi << 1 | x.lo >> 63;
-        x.lo <<= 1;
-        b--;
-    }
+    // The doubling without a branch: the two cases come about as often.
+    uint32_t low = (uint32_t)(x.hi >> 63) ^ 1;
+    x.hi = x.hi << low | (x.lo >> 63 & low);
+    x.lo <<= low;
+    b -= (int32_t)low;
     // b is V's binade, up to the margin: a normal float's, or no answer.
     if (b < -126 || b > 127)
         return false;
