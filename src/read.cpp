@@ -17,6 +17,16 @@
 // boundary than 2^-27 of a float's step. Else they name the pattern to
 // try first, and two comparisons settle it; a bisection would finish a
 // search that they leave open. The result is built from its bits.
+//
+// Most texts take a shorter way first. A scan of the common text (a
+// sign, digits, a point, an exponent of a few digits) makes the integer w
+// of its digits while it checks them; where w holds all of the
+// significant ones, V = w * radix^q exactly, and one 64 x 64-bit product
+// of w with radix^q truncated to 64 bits (a table per radix) decides a
+// normal float unless V lies within the product's error of a boundary.
+// Every text that way leaves undecided, or that the scan does not take
+// (more digits, a long exponent, subnormal or overflowing values, the
+// infinities, no number), is read from its start as above.
 #include "read.h"
 
 #include "mul128.h"
@@ -828,6 +838,7 @@ struct t_readpowradix {
     int32_t digits;       // the most digits whose integer fits in 64 bits: radix^digits <= 2^64
     bool binary;          // radix 2^a: no entries
     int64_t log_2;        // read_log2_fixed(radix)
+    const uint8_t *values;   // read_values_of(radix), for the scan
 };
 
 struct t_readpowradixes {
@@ -854,6 +865,7 @@ constexpr t_readpowradixes read_pow_radixes_make()
         int32_t a = (int32_t)std::countr_zero(r);
         p.binary = std::has_single_bit(r);
         p.log_2 = (int64_t)read_log2_fixed(r);
+        p.values = read_values_of((int32_t)r)->of;
         p.qhi = p.binary ? 127 / a : read_last_power(r, 128);
         p.qlo = p.binary ? -(189 / a) : -read_last_power(r, 190);
         // The odd part of radix^q fits in 64 bits up to exact_max.
@@ -1005,7 +1017,8 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
         && read_value(read_exact_values, 'E') != 14 && read_value(read_exact_values, '0') == 0);
     if (len == 0 || len >= READ_SCAN_LEN_MAX)
         return false;
-    const uint8_t *values = read_values_of((int32_t)radix)->of;
+    const t_readpowradix &rp = read_pow_radixes.of[radix];
+    const uint8_t *values = rp.values;
     const char *p = text, *end = text + len;
     s->minus = *p == '-';
     p += *p == '-' || *p == '+';
@@ -1050,7 +1063,7 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
         return false;
     // The digits in w, a marker taken back among them, at most `digits`
     // from the first non-zero one.
-    const int32_t digits = read_pow_radixes.of[radix].digits;
+    const int32_t digits = rp.digits;
     ptrdiff_t in_w = count + (last != p);
     if (in_w > digits) {
         // The zeros in front, and the point among them.
@@ -1092,9 +1105,11 @@ inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t rad
     t_fpdirection dir, bool minus)
 {
     const t_readpowradix &p = read_pow_radixes.of[radix];
-    if (q < p.qlo || q > p.qhi)
+    // q - qlo, unsigned: below 0 it is far above qhi - qlo.
+    uint64_t at = (uint64_t)q - (uint64_t)(int64_t)p.qlo;
+    if (at > (uint64_t)(p.qhi - p.qlo))
         return false;
-    uint64_t m = p.binary ? (uint64_t)1 << 63 : read_pows_one.m[p.offset + (int32_t)q - p.qlo];
+    uint64_t m = p.binary ? (uint64_t)1 << 63 : read_pows_one.m[p.offset + (int32_t)at];
     int32_t z = std::countl_zero(w);
     t_u128 x = limbnum_mul128(w << z, m);
     // W m >= 2^126; where hi >= 2^63, V lies in [2^b, 2^(b + 1)); else hi
@@ -1167,8 +1182,10 @@ inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t rad
 bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
     t_fpdirection dir)
 {
-    uint32_t radix = (uint32_t)limbnum_clamp_radix(r);
-    uint32_t eradix = (uint32_t)limbnum_clamp_radix(ebase);
+    // Clamped as limbnum_clamp_radix does, the common radix at one test.
+    uint32_t radix = (uint32_t)r - 2 <= 62 ? (uint32_t)r : (uint32_t)limbnum_clamp_radix(r);
+    uint32_t eradix =
+        (uint32_t)ebase - 2 <= 62 ? (uint32_t)ebase : (uint32_t)limbnum_clamp_radix(ebase);
     t_readshort s;
     uint32_t bits = 0;
     if (read_scan(&s, text, len, radix, eradix)

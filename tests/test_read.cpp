@@ -226,6 +226,15 @@ constexpr t_readcase short_cases[] = {
     {"1.e+1",                         16, 16, N, 16.0f},
     {"0e+5",                          16, 16, N, 0.0f},
     {"-0.0e+5",                       16, 16, N, -0.0f},
+    // the ends of radix 2's powers: 64 digits times 2^-189, the lowest,
+    // is 2^-126; times 2^-190, a subnormal; 2^127, the highest, and 2^128
+    {"1000000000000000000000000000000000000000000000000000000000000000e-10111101", 2, 2, N,
+        0x1p-126f},
+    {"1000000000000000000000000000000000000000000000000000000000000000e-10111110", 2, 2, N,
+        0x1p-127f},
+    {"1e+1111111",                     2,  2, N, 0x1p127f},
+    {"1e+10000000",                    2,  2, N, infinity},
+    {"1e+10000000",                    2,  2, Z, largest_float},
     // 64 digits in radix 2: 2^63 + 2^39, a tie; one above it; and 65
     // digits, 2^64 + 2^40 + 1
     {"1000000000000000000000001000000000000000000000000000000000000000", 2, 2, N, 0x1p63f},
@@ -253,6 +262,9 @@ constexpr t_badcase bad_cases[] = {
     {"1e+5.0"sv, 10, 10}, {".e+5"sv, 10, 10}, {"1.#IN"sv, 10, 10}, {"1.#INFx"sv, 10, 10},
     {"--1.#INF"sv, 10, 10}, {"inf"sv, 10, 10}, {"nan"sv, 10, 10}, {"0x10"sv, 16, 16},
     {"1,5"sv, 10, 10}, {"1e+10000000000000000000000000x"sv, 10, 10},
+    // where "e" is a digit, it is the marker only before a sign
+    {".e+5"sv, 16, 16}, {"1.e+"sv, 16, 16}, {"1e+1e+1"sv, 16, 16}, {"1e.+5"sv, 16, 16},
+    {"1.8e+1.8"sv, 16, 16}, {"ee+"sv, 16, 16}, {"1e+5x"sv, 16, 16}, {"1..2e+5"sv, 16, 16},
 };
 
 // Long texts: head, then count copies of fill, then tail.
