@@ -1080,8 +1080,8 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
     return true;
 }
 
-// The float pattern of V = w * radix^q, w not 0, rounded as `round` says,
-// where one product decides it: a normal float or infinity by rounding
+// The float pattern of V = w * radix^q, w not 0, rounded in direction dir
+// as read_round_of makes it for the sign, where one product decides it: a normal float or infinity by rounding
 // up from the largest. False where it does not decide, and the search
 // reads the text.
 //
@@ -1096,8 +1096,9 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
 // 2^39: X < midpoint where rem + 3 <= 2^39, X > midpoint where rem >
 // 2^39, else undecided. Directed, the floats are at rem = 0 and 2^40: V
 // lies strictly between sig and sig + 1 where rem >= 1 and rem + 3 <=
-// 2^40, else undecided. Where delta = 0 (radix^q exact in 64 bits) X =
-// hi + lo / 2^64 exactly, and the comparisons are exact, ties included.
+// 2^40, else undecided. Where delta = 0 (radix^q's odd part fits in 64
+// bits, exact_max) X = hi + lo / 2^64 exactly, and within the margin the
+// comparisons are made exactly, ties included.
 // X < hi + 3 < (sig + 1) 2^40 + 2^39 keeps a rounding up below the next
 // midpoint; sig + 1 = 2^24 carries into the exponent field, to infinity's
 // pattern from the largest float, which is the rounding's answer there.
