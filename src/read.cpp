@@ -17,8 +17,19 @@
 // boundary than 2^-27 of a float's step. Else they name the pattern to
 // try first, and two comparisons settle it; a bisection would finish a
 // search that they leave open. The result is built from its bits.
+//
+// Most texts take a shorter way first. A scan of the common text (a
+// sign, digits, a point, an exponent of a few digits) makes the integer w
+// of its digits while it checks them; where w holds all of the
+// significant ones, V = w * radix^q exactly, and one 64 x 64-bit product
+// of w with radix^q truncated to 64 bits (a table per radix) decides a
+// normal float unless V lies within the product's error of a boundary.
+// Every text that way leaves undecided, or that the scan does not take
+// (more digits, a long exponent, subnormal or overflowing values, the
+// infinities, no number), is read from its start as above.
 #include "read.h"
 
+#include "mul128.h"
 #include "radix.h"
 
 #include <bit>
@@ -468,29 +479,11 @@ struct t_approx {
     int32_t e;
 };
 
-// The full 128-bit product of two 64-bit numbers: by the compiler's
-// 128-bit type where the target has one, else from four 32-bit products.
-// Both are exact, so every target gets the same bits.
-constexpr void read_mul128(uint64_t a, uint64_t b, uint64_t *hi, uint64_t *lo)
-{
-#ifdef __SIZEOF_INT128__
-    unsigned __int128 p = (unsigned __int128)a * b;
-    *hi = (uint64_t)(p >> 64);
-    *lo = (uint64_t)p;
-#else
-    uint64_t a0 = (uint32_t)a, a1 = a >> 32, b0 = (uint32_t)b, b1 = b >> 32;
-    uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    uint64_t mid = (p00 >> 32) + (uint32_t)p01 + (uint32_t)p10;
-    *hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-    *lo = mid << 32 | (uint32_t)p00;
-#endif
-}
-
 // The product, its low 64 bits dropped.
 constexpr t_approx read_approx_mul(t_approx a, t_approx b)
 {
-    uint64_t hi = 0, lo = 0;
-    read_mul128(a.m, b.m, &hi, &lo);
+    t_u128 p = limbnum_mul128(a.m, b.m);
+    uint64_t hi = p.hi, lo = p.lo;
     int32_t e = a.e + b.e + 64;
     if (hi >> 63 == 0) {
         hi = hi << 1 | lo >> 63;
@@ -728,13 +721,442 @@ uint32_t read_far(const t_readtext *v, t_readround round)
     return round == READ_AWAY ? 1 : 0;
 }
 
-} // namespace
+// ---------------------------------------------------------------------------
+// The one product.
+//
+// Most texts have few significant digits: w, the integer of all of them,
+// fits in 64 bits, and V = w * radix^q exactly, q = lead - (w's digits).
+// One 64 x 64-bit product of w, normalised, with radix^q truncated to 64
+// bits places V closely enough to decide the float, unless V lies within
+// a few units of the product's last bit of a boundary; then, and for the
+// rest (more digits, V outside the normal floats), the search decides.
 
-bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
-    t_fpdirection dir)
+// Compile-time big integers, for making the table only: 32-bit words,
+// least significant first, n of them in use, the top one not 0.
+inline constexpr int32_t READ_BIG_WORDS = 10;
+
+struct t_readbig {
+    uint32_t w[READ_BIG_WORDS];
+    int32_t n;
+};
+
+constexpr t_readbig read_big_power_of_two(int32_t e)
 {
-    uint32_t radix = (uint32_t)limbnum_clamp_radix(r);
-    uint32_t eradix = (uint32_t)limbnum_clamp_radix(ebase);
+    t_readbig b{};
+    b.w[e / 32] = 1u << (e % 32);
+    b.n = e / 32 + 1;
+    return b;
+}
+
+constexpr int32_t read_big_bits(const t_readbig &b)
+{
+    return 32 * (b.n - 1) + (int32_t)std::bit_width(b.w[b.n - 1]);
+}
+
+// b *= r; false where the product does not fit.
+constexpr bool read_big_mul(t_readbig &b, uint32_t r)
+{
+    uint64_t carry = 0;
+    for (int32_t i = 0; i < b.n; i++) {
+        uint64_t v = (uint64_t)b.w[i] * r + carry;
+        b.w[i] = (uint32_t)v;
+        carry = v >> 32;
+    }
+    if (carry == 0)
+        return true;
+    if (b.n == READ_BIG_WORDS)
+        return false;
+    b.w[b.n++] = (uint32_t)carry;
+    return true;
+}
+
+// b = floor(b / r), b not below r; the remainder.
+constexpr uint32_t read_big_div(t_readbig &b, uint32_t r)
+{
+    uint64_t rem = 0;
+    for (int32_t i = b.n - 1; i >= 0; i--) {
+        uint64_t cur = rem << 32 | b.w[i];
+        b.w[i] = (uint32_t)(cur / r);
+        rem = cur % r;
+    }
+    b.n -= b.w[b.n - 1] == 0;
+    return (uint32_t)rem;
+}
+
+// Bits pos .. pos + 31 of b, those below bit 0 being 0.
+constexpr uint32_t read_big_get32(const t_readbig &b, int32_t pos)
+{
+    if (pos <= -32)
+        return 0;
+    if (pos < 0)
+        return b.w[0] << -pos;
+    int32_t q = pos / 32, r = pos % 32;
+    uint32_t lo = q < b.n ? b.w[q] >> r : 0;
+    uint32_t hi = r != 0 && q + 1 < b.n ? b.w[q + 1] << (32 - r) : 0;
+    return lo | hi;
+}
+
+// Whether a bit of b below bit s is set.
+constexpr bool read_big_below(const t_readbig &b, int32_t s)
+{
+    for (int32_t i = 0; i < s / 32; i++)
+        if (b.w[i] != 0)
+            return true;
+    return s > 0 && s % 32 != 0 && (b.w[s / 32] & ((1u << (s % 32)) - 1)) != 0;
+}
+
+// floor(log2 r * 2^32), perhaps a few units low (each squaring of the
+// 2.62 fixed-point y truncates): bit i of the fraction is whether y^2
+// reaches 2. Only read through read_pow_k, which the table checks.
+constexpr uint64_t read_log2_fixed(uint32_t r)
+{
+    int32_t ip = (int32_t)std::bit_width(r) - 1;
+    uint64_t y = (uint64_t)r << (62 - ip), frac = 0;
+    for (int32_t bit = 31; bit >= 0; bit--) {
+        t_u128 sq = limbnum_mul128_portable(y, y);   // y < 2^63: sq < 2^126
+        y = sq.hi << 2 | sq.lo >> 62;
+        if (y >> 63 != 0) {
+            y >>= 1;
+            frac |= (uint64_t)1 << bit;
+        }
+    }
+    return (uint64_t)ip << 32 | frac;
+}
+
+// The places of one radix in the table. Entry q of the radix holds
+// radix^q = (m + delta) * 2^k, m in [2^63, 2^64) an integer and 0 <= delta
+// < 1: m is truncated, never rounded up. k = floor(q log2 radix) - 63, made
+// from log_2 at run time (read_pow_k). q runs over the powers a text of
+// at most `digits` significant digits can meet on the way to a normal
+// float: w < 2^64 and V = w * radix^q >= 2^-126 need radix^q > 2^-190, and
+// w >= 1 and V < 2^128 need radix^q < 2^128. A radix 2^a keeps no
+// entries: m = 2^63 and k = a q - 63 exactly.
+struct t_readpowradix {
+    int32_t qlo, qhi;     // radix^-qlo < 2^190 and radix^qhi < 2^128, both the last such
+    int32_t offset;       // index of entry qlo in m
+    int32_t exact_max;    // 0 <= q <= exact_max: delta = 0 (any q for a radix 2^a)
+    int32_t digits;       // the most digits whose integer fits in 64 bits: radix^digits <= 2^64
+    bool binary;          // radix 2^a: no entries
+    int64_t log_2;        // read_log2_fixed(radix)
+    const uint8_t *values;   // read_values_of(radix), for the scan
+};
+
+struct t_readpowradixes {
+    t_readpowradix of[65];
+    int32_t total;
+};
+
+// The last n >= 0 with bits(radix^n) <= most.
+constexpr int32_t read_last_power(uint32_t r, int32_t most)
+{
+    t_readbig b = read_big_power_of_two(0);
+    int32_t n = 0;
+    while (read_big_mul(b, r) && read_big_bits(b) <= most)
+        n++;
+    return n;
+}
+
+constexpr t_readpowradixes read_pow_radixes_make()
+{
+    t_readpowradixes t{};
+    int32_t total = 0;
+    for (uint32_t r = 2; r <= 64; r++) {
+        t_readpowradix &p = t.of[r];
+        int32_t a = (int32_t)std::countr_zero(r);
+        p.binary = std::has_single_bit(r);
+        p.log_2 = (int64_t)read_log2_fixed(r);
+        p.values = read_values_of((int32_t)r)->of;
+        p.qhi = p.binary ? 127 / a : read_last_power(r, 128);
+        p.qlo = p.binary ? -(189 / a) : -read_last_power(r, 190);
+        // The odd part of radix^q fits in 64 bits up to exact_max.
+        p.exact_max = p.binary ? p.qhi : read_last_power(r >> a, 64);
+        p.digits = p.binary ? 64 / a : read_last_power(r, 64);
+        p.offset = total;
+        total += p.binary ? 0 : p.qhi - p.qlo + 1;
+    }
+    t.total = total;
+    return t;
+}
+inline constexpr t_readpowradixes read_pow_radixes = read_pow_radixes_make();
+
+// k of entry q: floor(q log2 radix) - 63, q log_2 below 2^40 in magnitude.
+constexpr int32_t read_pow_k(const t_readpowradix &p, int32_t q)
+{
+    return (int32_t)(((int64_t)q * p.log_2) >> 32) - 63;
+}
+
+// The table's bits: m truncated from the big integer radix^q for q >= 0
+// (shifted up where it has fewer than 64 bits, then exact);
+// for q < 0 from floor(2^256 / radix^-q), made by -q divisions by radix
+// (floor(floor(a / r) / r) = floor(a / r^2)), which keeps at least 256 -
+// 190 = 66 bits to take 64 from. Cut at bit s, X = floor(radix^q * 2^t)
+// gives m = floor(X / 2^s) = floor(radix^q * 2^(t - s)), so delta < 1.
+// Along with the bits, each entry's k and exactness are checked against
+// read_pow_k and exact_max.
+inline constexpr int32_t READ_POW_SCALE = 256;
+
+struct t_readpows {
+    uint64_t m[read_pow_radixes.total];
+    bool holds;   // every entry normalised, its k and exactness as read_pow_k and exact_max say
+};
+
+constexpr t_readpows read_pows_make()
+{
+    t_readpows t{};
+    t.holds = true;
+    // x = floor(radix^q * 2^scale), cut to m at bit s.
+    auto put = [&t](const t_readpowradix &p, int32_t q, const t_readbig &x, int32_t scale,
+                   bool exact_so_far) {
+        int32_t s = read_big_bits(x) - 64;
+        uint64_t m = read_big_get32(x, s) | (uint64_t)read_big_get32(x, s + 32) << 32;
+        bool exact = exact_so_far && !read_big_below(x, s);
+        t.holds = t.holds && m >> 63 == 1 && s - scale == read_pow_k(p, q)
+            && exact == (q >= 0 && q <= p.exact_max);
+        t.m[p.offset + q - p.qlo] = m;
+    };
+    for (uint32_t r = 2; r <= 64; r++) {
+        const t_readpowradix &p = read_pow_radixes.of[r];
+        if (p.binary) {
+            int32_t a = (int32_t)std::countr_zero(r);
+            for (int32_t q = p.qlo; q <= p.qhi; q++)
+                t.holds = t.holds && read_pow_k(p, q) == a * q - 63;
+            continue;
+        }
+        t_readbig b = read_big_power_of_two(0);
+        for (int32_t q = 0; q <= p.qhi; q++) {
+            put(p, q, b, 0, true);
+            t.holds = read_big_mul(b, r) && t.holds;
+        }
+        t_readbig d = read_big_power_of_two(READ_POW_SCALE);
+        static_assert(READ_POW_SCALE / 32 < READ_BIG_WORDS && READ_POW_SCALE - 190 >= 64);
+        bool exact = true;
+        for (int32_t q = -1; q >= p.qlo; q--) {
+            exact = read_big_div(d, r) == 0 && exact;
+            put(p, q, d, READ_POW_SCALE, exact);
+        }
+    }
+    return t;
+}
+inline constexpr t_readpows read_pows_one = read_pows_make();
+static_assert(read_pows_one.holds);
+// A radix 2^a: every entry's k is a q - 63 exactly, and radix^q exact.
+static_assert(read_pow_radixes.of[2].log_2 == (int64_t)1 << 32
+    && read_pow_radixes.of[64].log_2 == (int64_t)6 << 32);
+// 2^64 = 2^64, 10^19 < 2^64 < 10^20, 64^10 < 2^64 < 64^11; 5^27 < 2^64 <
+// 5^28; 10^-45 is the lowest: 10^-46 * 2^64 < 2^-126.
+static_assert(read_pow_radixes.of[2].digits == 64 && read_pow_radixes.of[10].digits == 19
+    && read_pow_radixes.of[16].digits == 16 && read_pow_radixes.of[64].digits == 10
+    && read_pow_radixes.of[3].digits == 40);
+static_assert(read_pow_radixes.of[10].exact_max == 27 && read_pow_radixes.of[10].qhi == 38
+    && read_pow_radixes.of[10].qlo == -57);
+// 10^0 = 2^63 * 2^-63, 10^1 = 0xa << 60 * 2^-60, 10^-1 truncated.
+static_assert(read_pows_one.m[read_pow_radixes.of[10].offset - read_pow_radixes.of[10].qlo]
+        == (uint64_t)1 << 63
+    && read_pows_one.m[read_pow_radixes.of[10].offset + 1 - read_pow_radixes.of[10].qlo]
+        == (uint64_t)0xa << 60
+    && read_pows_one.m[read_pow_radixes.of[10].offset - 1 - read_pow_radixes.of[10].qlo]
+        == 0xcccccccccccccccc);
+// The table's size in the binary: 8 bytes an entry.
+static_assert(sizeof read_pows_one.m < 40 * 1024);
+
+// The text as the one product reads it: V = w * radix^q, w of at most
+// `digits` digits, all the significant digits of the text.
+struct t_readshort {
+    uint64_t w;   // 0 for a text of zeros
+    int64_t q;
+    bool minus;
+};
+
+// Texts this long or longer are left to read_index, so that no count here
+// needs its saturation.
+inline constexpr size_t READ_SCAN_LEN_MAX = (size_t)1 << 24;
+// The most exponent digits read here: below 64^8 = 2^48, the exponent and
+// q stay far inside int64_t. More (leading zeros, say) are read_index's.
+inline constexpr ptrdiff_t READ_SCAN_EXPONENT_DIGITS = 8;
+
+// The digits of the radix from p on, up to the first char that is none,
+// into *w (mod 2^64: the caller counts the digits). Returns where it
+// stopped.
+inline const char *read_scan_digits(const char *p, const char *end, const uint8_t *values,
+    uint32_t radix, uint64_t *w)
+{
+    uint64_t x = *w;
+    for (; p < end; p++) {
+        uint32_t d = values[(uint8_t)*p];
+        if (d >= radix)
+            break;
+        x = x * radix + d;
+    }
+    *w = x;
+    return p;
+}
+
+// One pass over the common text: a sign, digits with at most one point,
+// and an exponent, the grammar of read_index. True with *s filled where
+// the text is a number of at most `digits` significant digits and at most
+// READ_SCAN_EXPONENT_DIGITS exponent digits; false for every other text,
+// number or not, which read_index then reads from its start. So whatever
+// this accepts read_index accepts too, with the same V: the digits as one
+// integer w, times radix^(exponent - the digits after the point). The
+// zeros in front of the first non-zero digit leave w at 0; they are
+// counted only where the digits are more than `digits`, to tell whether
+// w has wrapped.
+//
+// The exponent starts at an "e" followed by a sign (read_marker): "e", or
+// "E" in a radix whose capitals fold, both of value 14 there, and 38
+// elsewhere, no marker. In a radix of at most 14 the marker is no digit
+// and stops the digits. From radix 15 on it is a digit: the digits stop at
+// the sign after it, and that digit, the last one read, is taken back:
+// (w - 14) / radix, exact where w has not wrapped, which the count of
+// digits shows. Since a sign is no digit, the first sign after the digits
+// is the only place the first marker can be.
+inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t radix,
+    uint32_t ebase)
+{
+    static_assert(READ_FOLDED_MAX >= 14 && read_value(read_folded_values, 'E') == 14
+        && read_value(read_exact_values, 'E') != 14 && read_value(read_exact_values, '0') == 0);
+    if (len == 0 || len >= READ_SCAN_LEN_MAX)
+        return false;
+    const t_readpowradix &rp = read_pow_radixes.of[radix];
+    const uint8_t *values = rp.values;
+    const char *p = text, *end = text + len;
+    s->minus = *p == '-';
+    p += *p == '-' || *p == '+';
+    const char *start = p, *point = nullptr;
+    uint64_t w = 0;
+    p = read_scan_digits(p, end, values, radix, &w);
+    const char *run = start;
+    if (p < end && *p == '.') {
+        point = p;
+        run = ++p;
+        p = read_scan_digits(p, end, values, radix, &w);
+    }
+    // The digits read, and where they end.
+    ptrdiff_t count = p - start - (point != nullptr);
+    const char *last = p;
+    int64_t exponent = 0;
+    if (p < end) {
+        // The marker: the last digit read, or the char the digits stopped at.
+        const char *marker;
+        if (p > run && (*p == '+' || *p == '-') && values[(uint8_t)p[-1]] == 14) {
+            marker = p - 1;
+            last = marker;
+            count--;
+        } else if (values[(uint8_t)*p] == 14 && p + 1 < end && (p[1] == '+' || p[1] == '-')) {
+            marker = p;
+        } else {
+            return false;
+        }
+        const char *e = marker + 2;
+        if (end - e < 1 || end - e > READ_SCAN_EXPONENT_DIGITS)
+            return false;
+        const uint8_t *evalues = read_values_of((int32_t)ebase)->of;
+        for (; e < end; e++) {
+            uint32_t d = evalues[(uint8_t)*e];
+            if (d >= ebase)
+                return false;
+            exponent = exponent * ebase + d;
+        }
+        exponent = marker[1] == '-' ? -exponent : exponent;
+    }
+    if (count == 0)
+        return false;
+    // The digits in w, a marker taken back among them, at most `digits`
+    // from the first non-zero one.
+    const int32_t digits = rp.digits;
+    ptrdiff_t in_w = count + (last != p);
+    if (in_w > digits) {
+        // The zeros in front, and the point among them.
+        const char *z = start;
+        while (z < last && (*z == '0' || *z == '.'))
+            z++;
+        if (in_w - (z - start) + (point != nullptr && point < z) > digits)
+            return false;
+    }
+    if (last != p)
+        w = (w - 14) / radix;
+    s->w = w;
+    s->q = exponent - (point != nullptr ? last - point - 1 : 0);
+    return true;
+}
+
+// The float pattern of V = w * radix^q, w not 0, rounded in direction dir
+// as read_round_of makes it for the sign, where one product decides it: a normal float or infinity by rounding
+// up from the largest. False where it does not decide, and the search
+// reads the text.
+//
+// With W = w << z in [2^63, 2^64) and radix^q = (m + delta) * 2^k, V =
+// W (m + delta) 2^(k - z), and W (m + delta) = W m + W delta with 0 <=
+// W delta < 2^64. So, with W m = hi * 2^64 + lo, the value X = W (m +
+// delta) / 2^64 lies in [hi + lo / 2^64, hi + lo / 2^64 + 1), within [hi,
+// hi + 2); where hi < 2^63 it is doubled, hi and lo shifted by one bit,
+// and 2X lies within [hi, hi + 3). MARGIN: X lies in [hi, hi + 3). Its
+// top 24 bits are the significand sig; its low 40, rem, are the place in
+// the float's step of 2^40 units. To nearest, the midpoint is at rem =
+// 2^39: X < midpoint where rem + 3 <= 2^39, X > midpoint where rem >
+// 2^39, else undecided. Directed, the floats are at rem = 0 and 2^40: V
+// lies strictly between sig and sig + 1 where rem >= 1 and rem + 3 <=
+// 2^40, else undecided. Where delta = 0 (radix^q's odd part fits in 64
+// bits, exact_max) X = hi + lo / 2^64 exactly, and within the margin the
+// comparisons are made exactly, ties included.
+// X < hi + 3 < (sig + 1) 2^40 + 2^39 keeps a rounding up below the next
+// midpoint; sig + 1 = 2^24 carries into the exponent field, to infinity's
+// pattern from the largest float, which is the rounding's answer there.
+inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t radix,
+    t_fpdirection dir, bool minus)
+{
+    const t_readpowradix &p = read_pow_radixes.of[radix];
+    // q - qlo, unsigned: below 0 it is far above qhi - qlo.
+    uint64_t at = (uint64_t)q - (uint64_t)(int64_t)p.qlo;
+    if (at > (uint64_t)(p.qhi - p.qlo))
+        return false;
+    uint64_t m = p.binary ? (uint64_t)1 << 63 : read_pows_one.m[p.offset + (int32_t)at];
+    int32_t z = std::countl_zero(w);
+    t_u128 x = limbnum_mul128(w << z, m);
+    // W m >= 2^126; where hi >= 2^63, V lies in [2^b, 2^(b + 1)); else hi
+    // and lo are doubled.
+    int32_t b = read_pow_k(p, (int32_t)q) - z + 127;
+    // The doubling without a branch: the two cases come about as often.
+    uint32_t low = (uint32_t)(x.hi >> 63) ^ 1;
+    x.hi = x.hi << low | (x.lo >> 63 & low);
+    x.lo <<= low;
+    b -= (int32_t)low;
+    // b is V's binade, up to the margin: a normal float's, or no answer.
+    if (b < -126 || b > 127)
+        return false;
+    constexpr uint64_t STEP = (uint64_t)1 << 40, HALF = STEP >> 1;
+    uint64_t rem = x.hi & (STEP - 1);
+    uint32_t up;
+    // The margin decides alone, whether or not the power is exact; within
+    // it, only an exact power, with X = hi + lo / 2^64, does.
+    // To nearest as read_round_of rounds, a direction outside the list
+    // too.
+    static_assert(FPENV_TO_NEAREST == 0 && FPENV_TOWARD_ZERO == 3);
+    bool nearest = dir == FPENV_TO_NEAREST || dir > FPENV_TOWARD_ZERO, near;
+    if (nearest) {
+        up = rem > HALF;
+        near = rem + 3 > HALF && !up;
+    } else {
+        up = read_round_of(dir, minus) == READ_AWAY;
+        near = rem == 0 || rem + 3 > STEP;
+    }
+    if (near) {
+        if (!(p.binary || (q >= 0 && q <= p.exact_max)))
+            return false;
+        if (nearest)
+            up = rem == HALF && (x.lo != 0 || (x.hi >> 40 & 1) != 0);
+        else
+            up = up && (rem != 0 || x.lo != 0);
+    }
+    uint32_t sig = (uint32_t)(x.hi >> 40);   // [2^23, 2^24)
+    *bits = ((uint32_t)(b + 127) << 23) + (sig - (1u << 23)) + up;
+    return true;
+}
+
+// The texts that the one product leaves: the index and the search.
+[[gnu::noinline]] bool read_searched(float *out, const char *text, size_t len, uint32_t radix,
+    uint32_t eradix, t_fpdirection dir)
+{
     bool minus = false;
     uint32_t bits;
     if (read_infinity(text, len, &minus)) {
@@ -754,4 +1176,23 @@ bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t e
     }
     *out = std::bit_cast<float>(bits | (uint32_t)minus << 31);
     return true;
+}
+
+} // namespace
+
+bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
+    t_fpdirection dir)
+{
+    // Clamped as limbnum_clamp_radix does, the common radix at one test.
+    uint32_t radix = (uint32_t)r - 2 <= 62 ? (uint32_t)r : (uint32_t)limbnum_clamp_radix(r);
+    uint32_t eradix =
+        (uint32_t)ebase - 2 <= 62 ? (uint32_t)ebase : (uint32_t)limbnum_clamp_radix(ebase);
+    t_readshort s;
+    uint32_t bits = 0;
+    if (read_scan(&s, text, len, radix, eradix)
+        && (s.w == 0 || read_one_product(&bits, s.w, s.q, radix, dir, s.minus))) {
+        *out = std::bit_cast<float>(bits | (uint32_t)s.minus << 31);
+        return true;
+    }
+    return read_searched(out, text, len, radix, eradix, dir);
 }

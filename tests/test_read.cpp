@@ -166,6 +166,84 @@ constexpr t_readcase number_cases[] = {
     {"-1.000001",                     16, 16, D, -0x1.000002p0f},
 };
 
+// Texts of few digits, which one product of their digits' integer with a
+// power of the radix reads: ties where that power is exact (ties to
+// even), texts a hair either side of a midpoint at 18, 19 and 20
+// significant digits (the last past the product's digits), directed
+// roundings of values that are floats, the ends of the normal range and
+// of the largest float's step, and the most digits of radixes 2 and 16.
+constexpr t_readcase short_cases[] = {
+    // text                         radix ebase dir value
+    {"16777217",                      10, 10, N, 16777216.0f},
+    {"16777219",                      10, 10, N, 16777220.0f},
+    {"16777217",                      10, 10, U, 16777218.0f},
+    {"16777217",                      10, 10, D, 16777216.0f},
+    {"-16777217",                     10, 10, U, -16777216.0f},
+    {"-16777217",                     10, 10, D, -16777218.0f},
+    {"16777216",                      10, 10, U, 16777216.0f},
+    {"16777216",                      10, 10, D, 16777216.0f},
+    {"16777217.0000000001",           10, 10, N, 16777218.0f},
+    {"16777216.99999999999",          10, 10, N, 16777216.0f},
+    {"16777217.00000000001",          10, 10, N, 16777218.0f},
+    {"16777216.999999999999",         10, 10, N, 16777216.0f},
+    {"16777217.000000000001",         10, 10, N, 16777218.0f},
+    // the midpoint 1 + 2^-24 = 1.000000059604644775390625, cut to 19
+    // digits below and above it, and whole
+    {"1.000000059604644775",          10, 10, N, 1.0f},
+    {"1.000000059604644776",          10, 10, N, 0x1.000002p0f},
+    {"1.000000059604644775",          10, 10, U, 0x1.000002p0f},
+    {"1.000000059604644776",          10, 10, D, 1.0f},
+    {"1.000000059604644775",          10, 10, Z, 1.0f},
+    {"1.000000059604644775390625",    10, 10, N, 1.0f},
+    {"1.000000059604644775390626",    10, 10, N, 0x1.000002p0f},
+    // floats, in the directions
+    {"0.5",                           10, 10, U, 0.5f},
+    {"0.5",                           10, 10, D, 0.5f},
+    {"-0.5",                          10, 10, Z, -0.5f},
+    {"5e-1",                          10, 10, U, 0.5f},
+    {"9223372036854775808",           10, 10, N, 0x1p63f},
+    {"9223372036854775808",           10, 10, D, 0x1p63f},
+    {"9223372036854775807",           10, 10, U, 0x1p63f},
+    {"9223372036854775807",           10, 10, D, 0x1.fffffep62f},
+    // the ends of the normal floats and of the product's powers
+    {"1.1754943508222875e-38",        10, 10, N, 0x1p-126f},
+    {"1.1754942e-38",                 10, 10, N, bits_float(0x007fffff)},
+    {"1.5e-38",                       10, 10, N, 1.5e-38f},
+    {"1e-38",                         10, 10, N, 1e-38f},
+    {"1e+38",                         10, 10, N, 1e38f},
+    {"3.402823567797336616e+38",      10, 10, N, largest_float},
+    {"3.402823567797336617e+38",      10, 10, N, infinity},
+    {"3.402823567797336617e+38",      10, 10, Z, largest_float},
+    {"3.402823466385288598e+38",      10, 10, U, largest_float},
+    {"3.402823466385288598e+38",      10, 10, D, bits_float(0x7f7ffffe)},
+    // 16 digits in radix 16 and the tie 0xffffff8 to 2^28, and 23
+    {"ffffff8",                       16, 16, N, 0x1p28f},
+    {"ffffff7.ffffffff",              16, 16, N, 268435440.0f},
+    {"ffffff7.ffffffffffffffff",      16, 16, N, 268435440.0f},
+    {"ffffff8.0000000000000001",      16, 16, N, 0x1p28f},
+    // the "e" read as a digit and taken back as the marker
+    {"1.8e+1",                        16, 16, N, 24.0f},
+    {"1.e+1",                         16, 16, N, 16.0f},
+    {"0e+5",                          16, 16, N, 0.0f},
+    {"-0.0e+5",                       16, 16, N, -0.0f},
+    // the ends of radix 2's powers: 64 digits times 2^-189, the lowest,
+    // is 2^-126; times 2^-190, a subnormal; 2^127, the highest, and 2^128
+    {"1000000000000000000000000000000000000000000000000000000000000000e-10111101", 2, 2, N,
+        0x1p-126f},
+    {"1000000000000000000000000000000000000000000000000000000000000000e-10111110", 2, 2, N,
+        0x1p-127f},
+    {"1e+1111111",                     2,  2, N, 0x1p127f},
+    {"1e+10000000",                    2,  2, N, infinity},
+    {"1e+10000000",                    2,  2, Z, largest_float},
+    // 64 digits in radix 2: 2^63 + 2^39, a tie; one above it; and 65
+    // digits, 2^64 + 2^40 + 1
+    {"1000000000000000000000001000000000000000000000000000000000000000", 2, 2, N, 0x1p63f},
+    {"1000000000000000000000001000000000000000000000000000000000000001", 2, 2, N,
+        0x1.000002p63f},
+    {"10000000000000000000000010000000000000000000000000000000000000001", 2, 2, N,
+        0x1.000002p64f},
+};
+
 // Texts that are no number in the radix.
 struct t_badcase {
     std::string_view text;
@@ -184,6 +262,9 @@ constexpr t_badcase bad_cases[] = {
     {"1e+5.0"sv, 10, 10}, {".e+5"sv, 10, 10}, {"1.#IN"sv, 10, 10}, {"1.#INFx"sv, 10, 10},
     {"--1.#INF"sv, 10, 10}, {"inf"sv, 10, 10}, {"nan"sv, 10, 10}, {"0x10"sv, 16, 16},
     {"1,5"sv, 10, 10}, {"1e+10000000000000000000000000x"sv, 10, 10},
+    // where "e" is a digit, it is the marker only before a sign
+    {".e+5"sv, 16, 16}, {"1.e+"sv, 16, 16}, {"1e+1e+1"sv, 16, 16}, {"1e.+5"sv, 16, 16},
+    {"1.8e+1.8"sv, 16, 16}, {"ee+"sv, 16, 16}, {"1e+5x"sv, 16, 16}, {"1..2e+5"sv, 16, 16},
 };
 
 // Long texts: head, then count copies of fill, then tail.
@@ -265,6 +346,16 @@ uint32_t read_bits(std::string_view text, int32_t radix, int32_t ebase, t_fpdire
 TEST_P(Read, NumbersReadAsTheirNearestFloat)
 {
     for (const t_readcase &c : number_cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" radix " << c.radix << " ebase "
+                                        << c.ebase << " " << fpenv_directions[c.dir].name);
+        EXPECT_EQ(read_bits(c.text, c.radix, c.ebase, c.dir), bits_of(c.value))
+            << "want " << c.value;
+    }
+}
+
+TEST_P(Read, FewDigitsReadAsTheirNearestFloat)
+{
+    for (const t_readcase &c : short_cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" radix " << c.radix << " ebase "
                                         << c.ebase << " " << fpenv_directions[c.dir].name);
         EXPECT_EQ(read_bits(c.text, c.radix, c.ebase, c.dir), bits_of(c.value))

@@ -339,11 +339,25 @@ std::vector<uint8_t> digits_of(mpz_t w, int radix)
     return {d.rbegin(), d.rend()};
 }
 
+// The most digits of an integer below 2^64 in a radix: the texts that
+// one product of their digits' integer may read.
+long digits_in_64_bits(int radix)
+{
+    t_mpz p, top;
+    mpz_set_ui(p.z, (unsigned long)radix);
+    mpz_ui_pow_ui(top.z, 2, 64);
+    long n = 0;
+    for (; mpz_cmp(p.z, top.z) <= 0; n++)
+        mpz_mul_ui(p.z, p.z, (unsigned long)radix);
+    return n;
+}
+
 // A float, or the midpoint between a float and the next, written to N
 // significant digits (cut toward zero) and moved a few units of the last
 // digit, or not: a float's value or a tie, exact where the radix ends
-// them within N digits, or a hair off.
-t_number near_number(int radix, t_rng *rng)
+// them within N digits, or a hair off. N is at most `most` where that is
+// not 0.
+t_number near_number_upto(int radix, t_rng *rng, long most)
 {
     uint32_t field = (uint32_t)rng->below(255), fraction = (uint32_t)rng->below(1 << 23);
     uint64_t M = field ? (fraction | 0x800000u) : fraction;
@@ -372,7 +386,8 @@ t_number near_number(int radix, t_rng *rng)
         T++;
     while (below_power(T - 1))
         T--;
-    long N = rng->one_in(2) ? 1 + rng->below(60) : 1000 + rng->below(3000);
+    long N = most > 0 ? 1 + rng->below(most)
+        : rng->one_in(2) ? 1 + rng->below(60) : 1000 + rng->below(3000);
     // w = floor(x * radix^(N - T)), then moved by delta units.
     long s = N - T;
     mpz_ui_pow_ui(p.z, (unsigned long)radix, (unsigned long)std::labs(s));
@@ -394,6 +409,11 @@ t_number near_number(int radix, t_rng *rng)
     // w * radix^(T - N) = 0.w * radix^(T - N + digits of w)
     place(&n, zeros, T - N + (long)d.size(), rng);
     return n;
+}
+
+t_number near_number(int radix, t_rng *rng)
+{
+    return near_number_upto(radix, rng, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -488,12 +508,26 @@ TEST(ReadMpfr, FloatsAndMidpointsMatchMpfr)
     EXPECT_GT(t.ties, 0);
 }
 
+// Up to one digit past those that fill 64 bits: the ends of the one
+// product's digits, near boundaries.
+TEST(ReadMpfr, FewDigitFloatsAndMidpointsMatchMpfr)
+{
+    t_tally t = against_references(2, 62, 8 * texts_per_radix,
+        [](int radix, t_rng *rng) { return near_number_upto(radix, rng, digits_in_64_bits(radix) + 1); },
+        0x73686f72u, "floats and midpoints of few digits, radixes 2..62, MPFR");
+    EXPECT_GT(t.ties, 0);
+}
+
 TEST(ReadMpfr, Radixes63And64MatchExactRationals)
 {
     against_references(63, 64, texts_per_radix_63_64, random_number, 0x36333634u,
         "random texts, radixes 63 and 64, exact rationals");
     t_tally t = against_references(63, 64, texts_per_radix_63_64, near_number, 0x36343633u,
         "floats and midpoints, radixes 63 and 64, exact rationals");
+    EXPECT_GT(t.ties, 0);
+    t = against_references(63, 64, texts_per_radix_63_64,
+        [](int radix, t_rng *rng) { return near_number_upto(radix, rng, digits_in_64_bits(radix) + 1); },
+        0x36333633u, "floats and midpoints of few digits, radixes 63 and 64, exact rationals");
     EXPECT_GT(t.ties, 0);
 }
 
