@@ -1,8 +1,9 @@
-// Same output, before and after a change to the formatter: two versions of
-// the formatter (every file of src/ but the Pd object), each in a namespace
-// of its own (ref: the reference, cur: the one under test), convert the
-// same floats under the same settings and must write the same texts, of
-// the default layout and, float by float in turn, of twenty templates.
+// Same output, before and after a change to the formatter or the reader:
+// two versions of them (every file of src/ but the Pd object), each in a
+// namespace of its own (ref: the reference, cur: the one under test),
+// convert the same floats under the same settings and must write the same
+// texts, of the default layout and, float by float in turn, of twenty-three
+// templates.
 // bench/same_output.sh builds and runs it.
 //
 // The floats: every 4093rd bit pattern of all 2^32 at precisions 1, 6 and
@@ -18,8 +19,8 @@
 //
 // The two readers (limbnum_read) must agree too, on the float (its bit
 // pattern) and on taking the text for a number or not: they read back the
-// texts written above (every READ_STRIDE-th of the strides, every one of the
-// edges and of the sparser strides, in the text's radix and exponent radix,
+// texts written above (every one of the edges, every READ_STRIDE-th of the
+// strides, in the text's radix and exponent radix,
 // the four directions in turn), the midpoints between neighbouring floats
 // written out exactly in each even radix with the texts just above and just
 // below them, and random texts made of a number's parts and of what
@@ -65,8 +66,11 @@ static std::atomic<long> compared{0}, readings{0}, mismatches{0};
 // flags, widths and text around; precision -1 leaves the setting's.
 static const char *const templates[] = {"%e", "%f", "%.2f", "%.0f", "%+g", "%#g", "% .3e",
     "%010.3e", "%-12.4f", "%#.0e", "%#.0f", "%08.0f", "x%5.1gy", "%.9g", "%#.17g", "%.17e",
-    "%+.40f", "%-+#20.10g", "%1g", "%.1e", "%r", "%-+12r"};
+    "%+.40f", "%-+#20.10g", "%1g", "%.1e", "%r", "%-+12r", "%012r"};
 constexpr size_t template_count = sizeof templates / sizeof templates[0];
+// The templates come in turn and their texts are read back in the four
+// directions in turn, every READ_STRIDE-th in the strides: with an odd
+// count of templates each of them meets every direction, strides or not.
 static ref::t_limbtemplate ref_templates[template_count];
 static cur::t_limbtemplate cur_templates[template_count];
 
@@ -75,6 +79,7 @@ static cur::t_limbtemplate cur_templates[template_count];
 
 // Of the strides' texts, this one in so many is read back by both readers.
 inline constexpr long READ_STRIDE = 4;
+static_assert(template_count % 2 == 1 && READ_STRIDE == 4);
 
 // The direction of a rounding mode of <cfenv>, as the readers take it.
 static int direction_of(int mode)
@@ -125,13 +130,15 @@ static void compare_read(const char *text, size_t len, int32_t r, int32_t e, int
 }
 
 // The texts of the writers are read back in the four directions in turn;
-// in the strides only every READ_STRIDE-th (`every`).
+// in the strides only every READ_STRIDE-th (`read_every`). The default
+// layout and the templates count apart (*n), so that each of them meets
+// every direction and the stride picks from both.
 static thread_local long read_every = 1;
+static thread_local long default_reads = 0, template_reads = 0;
 
-static void read_back(const char *text, size_t len, int32_t r, int32_t e)
+static void read_back(const char *text, size_t len, int32_t r, int32_t e, long *n)
 {
-    static thread_local long n = 0;
-    long k = n++;
+    long k = (*n)++;
     if (k % read_every == 0)
         compare_read(text, len, r, e, (int)((k / read_every) % 4));
 }
@@ -145,7 +152,7 @@ static void compare_template(size_t k, float f, int32_t r, int32_t p, int32_t e,
     int32_t nb = ref::limbnum_template_text(b, &ref_templates[k], f, r, p, e,
         windows ? ref::limbnum_windows_style : ref::limbnum_linux_style);
     compared.fetch_add(1, std::memory_order_relaxed);
-    read_back(a, (size_t)na, r, e);
+    read_back(a, (size_t)na, r, e, &template_reads);
     if (na != nb || strcmp(a, b) != 0) {
         if (mismatches.fetch_add(1) < 20)
             fprintf(stderr, "differ: bits %08x radix %d precision %d ebase %d %s rounding %d "
@@ -168,7 +175,7 @@ static void compare(float f, int32_t r, int32_t p, int32_t e, bool windows, int 
     int32_t nb = ref::limbnum_text(b, f, r, p, e,
         windows ? ref::limbnum_windows_style : ref::limbnum_linux_style);
     compared.fetch_add(1, std::memory_order_relaxed);
-    read_back(a, (size_t)na, r, e);
+    read_back(a, (size_t)na, r, e, &default_reads);
     if (na != nb || strcmp(a, b) != 0) {
         if (mismatches.fetch_add(1) < 20)
             fprintf(stderr, "differ: bits %08x radix %d precision %d ebase %d %s rounding %d: "
@@ -254,18 +261,27 @@ static std::string exact_digits(float f, int32_t r, size_t *before)
     return s.erase(point, 1);
 }
 
-// The midpoint between the positive float of these bits and the one above
-// it (or, for the largest float, the point where rounding overflows), in
+// The midpoint between the float of these bits (positive, or zero) and
+// the one above it (or, for the largest float, the point where rounding
+// overflows), in
 // the even radix r, read exactly, just above (a digit 1 behind its last
 // one) and just below (its last digit less one, then a run of the largest
 // digit), with either sign and both exponent radixes, in all four
 // directions.
 static void read_midpoint(uint32_t bits, int32_t r)
 {
-    uint32_t field = bits >> 23;   // 2..254: half an ulp is a float
-    float f = std::bit_cast<float>(bits), half = ldexpf(1.0f, (int)field - 151);
+    // Half the ulp: the ulp's digits halved, which in an even radix ends
+    // within the 1000 digits (2^-150 has 150 after the point).
+    int32_t field = (int32_t)(bits >> 23);
+    float f = std::bit_cast<float>(bits), ulp = ldexpf(1.0f, std::max(field, 1) - 150);
     size_t fb, hb;
-    std::string a = exact_digits(f, r, &fb), h = exact_digits(half, r, &hb);
+    std::string a = exact_digits(f, r, &fb), h = exact_digits(ulp, r, &hb);
+    int rest = 0;
+    for (char &c : h) {
+        int v = rest * r + digit_value[(unsigned char)c];
+        c = cur::dgt[v / 2];
+        rest = v % 2;
+    }
     // Both have 1000 digits after the point: align the integer parts.
     if (hb < fb)
         h.insert(0, fb - hb, '0');
@@ -306,10 +322,11 @@ static void read_midpoints(int32_t r)
 {
     if (r % 2 != 0 || r < 2 || r > 64)
         return;
-    for (uint32_t bits : {0x01000000u, 0x01000001u, 0x3f7fffffu, 0x3f800000u, 0x4b7fffffu,
-             0x4b800000u, 0x7f7ffffeu, 0x7f7fffffu})
+    for (uint32_t bits : {0x00000000u, 0x00000001u, 0x00000002u, 0x007fffffu, 0x00800000u,
+             0x00ffffffu, 0x01000000u, 0x3f7fffffu, 0x3f800000u, 0x4b7fffffu, 0x4b800000u,
+             0x7f7ffffeu, 0x7f7fffffu})
         read_midpoint(bits, r);
-    for (uint32_t bits = 0x01000000u; bits <= 0x7f7fffffu; bits += 262139)
+    for (uint32_t bits = 0; bits <= 0x7f7fffffu; bits += 262139)
         read_midpoint(bits, r);
 }
 
@@ -409,14 +426,15 @@ static void sweep(int32_t r)
     }
     for (int32_t p : precisions)
         compare_expansions(r, p);
-    read_every = 1;
     for (int mode : rounding) {
         fesetround(mode);
         for (int32_t p : precisions) {
+            read_every = 1;
             for (float f : edges(r < 2 ? 2 : r > 64 ? 64 : r, p)) {
                 compare(f, r, p, r, false, mode);
                 compare(-f, r, p, 10, true, mode);
             }
+            read_every = READ_STRIDE;
             if (mode != FE_TONEAREST)
                 for (uint64_t bits = 0; bits <= 0xffffffffu; bits += 65521)
                     compare(std::bit_cast<float>((uint32_t)bits), r, p, r, bits % 2, mode);
