@@ -10,7 +10,13 @@
 //   mpfr       mpfr_get_str() with p digits in base 16 and 62, no layout;
 //   template   limbnum_template_text() with "%g" (the object's default, which
 //              takes limbnum_text's path), "%e" and "%f" on typical floats in
-//              several radixes, and "%.2f" and "%e" in radix 10 on every set.
+//              several radixes, and "%.2f" and "%e" in radix 10 on every set;
+//   shortest   "%r" in radixes 10 and 16 on every set, beside
+//              std::to_chars(first, last, f) (shortest, no format) and
+//              {fmt}'s fmt::format_to(out, "{}", f);
+//   reading    limbnum_read() in radix 10 to nearest of the "%r" text of each
+//              float of the set, beside std::from_chars(first, last, f) and
+//              strtof() on the very same strings.
 //
 // The program prints one table of medians with ratios to snprintf, the
 // share of conversions that the fast path leaves to the exact expansion on
@@ -26,11 +32,14 @@
 #include "template.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <mpfr.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -45,6 +54,14 @@ static const int32_t mpfr_bases[] = {16, 62};
 static const char template_conversions[] = {'g', 'e', 'f'};
 static const int32_t template_precisions[] = {6, 17};
 static t_limbtemplate templates[3];
+
+// "%r", the shortest text that reads back, in the radixes the targets name.
+static t_limbtemplate shortest_template;
+static const int32_t shortest_radixes[] = {10, 16};
+
+// Per set, the texts that the reading benchmarks read: the radix 10 "%r"
+// text of each float, NUL terminated for strtof.
+static std::vector<std::string> read_texts[SET_COUNT];
 
 // The templates that the targets compare with std::to_chars of the same
 // layout, in radix 10 on every set: the template, std::to_chars' format and
@@ -132,6 +149,70 @@ static void bm_template(benchmark::State &state, const float *in, const t_limbte
     }
 }
 
+// The shortest texts of the references: std::to_chars with no format and
+// no precision, and {fmt}'s "{}".
+static void bm_to_chars_shortest(benchmark::State &state, const float *in)
+{
+    char text[64];
+    size_t k = 0;
+    for (auto _ : state) {
+        std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, in[k]);
+        *r.ptr = '\0';
+        benchmark::DoNotOptimize(text);
+        benchmark::ClobberMemory();
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+}
+
+static void bm_fmt(benchmark::State &state, const float *in)
+{
+    char text[64];
+    size_t k = 0;
+    for (auto _ : state) {
+        *fmt::format_to(text, "{}", in[k]) = '\0';
+        benchmark::DoNotOptimize(text);
+        benchmark::ClobberMemory();
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+}
+
+// Reading: each loop reads the same strings and keeps the float.
+static void bm_read(benchmark::State &state, const std::vector<std::string> *texts)
+{
+    size_t k = 0;
+    float f = 0;
+    for (auto _ : state) {
+        const std::string &t = (*texts)[k];
+        bool ok = limbnum_read(&f, t.data(), t.size(), 10, 10, FPENV_TO_NEAREST);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(f);
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+}
+
+static void bm_from_chars(benchmark::State &state, const std::vector<std::string> *texts)
+{
+    size_t k = 0;
+    float f = 0;
+    for (auto _ : state) {
+        const std::string &t = (*texts)[k];
+        std::from_chars_result r = std::from_chars(t.data(), t.data() + t.size(), f);
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(f);
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+}
+
+static void bm_strtof(benchmark::State &state, const std::vector<std::string> *texts)
+{
+    size_t k = 0;
+    for (auto _ : state) {
+        float f = strtof((*texts)[k].c_str(), nullptr);
+        benchmark::DoNotOptimize(f);
+        k = (k + 1) & (BENCH_SET_SIZE - 1);
+    }
+}
+
 // The float is set into a 24-bit number (exact) and its p digits taken in
 // the base, rounded to nearest, into a buffer of ours.
 static void bm_mpfr(benchmark::State &state, const float *in, int32_t base, int32_t p)
@@ -157,7 +238,9 @@ static void bm_mpfr(benchmark::State &state, const float *in, int32_t base, int3
 // "snprintf/<set>/p<P>", "to_chars/<set>/p<P>" (general),
 // "to_chars_fixed/<set>/p2", "to_chars_scientific/<set>/p6",
 // "template/<set>/p<P>/<conversion>/r<R>" (conversion "g", "e", "f" or
-// ".2f", the template "%.2f").
+// ".2f", the template "%.2f"); the shortest texts "shortest/<set>/r<R>"
+// ("%r"), "to_chars_shortest/<set>" and "fmt/<set>"; reading
+// "read/<set>/numora", "read/<set>/from_chars" and "read/<set>/strtof".
 
 static std::string bench_name(const char *what, int s, int32_t p, const char *tag = nullptr,
     int32_t n = 0)
@@ -175,9 +258,38 @@ static std::string template_name(int s, const std::string &conversion, int32_t p
         "/" + conversion + "/r" + std::to_string(r);
 }
 
+static std::string shortest_name(int s, const char *what)
+{
+    return std::string(what) + "/" + inputset_name((t_inputset)s);
+}
+
+static std::string shortest_name(int s, int32_t r)
+{
+    return shortest_name(s, "shortest") + "/r" + std::to_string(r);
+}
+
+static std::string read_name(int s, const char *reader)
+{
+    return "read/" + std::string(inputset_name((t_inputset)s)) + "/" + reader;
+}
+
 static void register_all()
 {
     std::set<std::string> names;
+    // The shortest texts and their reading, on every set.
+    for (int s = 0; s < SET_COUNT; s++) {
+        const float *in = sets[s].data();
+        for (int32_t r : shortest_radixes)
+            benchmark::RegisterBenchmark(shortest_name(s, r).c_str(), bm_template, in,
+                &shortest_template, r, 6);
+        benchmark::RegisterBenchmark(shortest_name(s, "to_chars_shortest").c_str(),
+            bm_to_chars_shortest, in);
+        benchmark::RegisterBenchmark(shortest_name(s, "fmt").c_str(), bm_fmt, in);
+        benchmark::RegisterBenchmark(read_name(s, "numora").c_str(), bm_read, &read_texts[s]);
+        benchmark::RegisterBenchmark(read_name(s, "from_chars").c_str(), bm_from_chars,
+            &read_texts[s]);
+        benchmark::RegisterBenchmark(read_name(s, "strtof").c_str(), bm_strtof, &read_texts[s]);
+    }
     for (size_t c = 0; c < 3; c++) {
         char conversion[3] = {'%', template_conversions[c], '\0'};
         limbtemplate_parse(&templates[c], conversion);
@@ -358,6 +470,38 @@ static void print_template_table()
     }
 }
 
+static void print_shortest_table()
+{
+    printf("\nshortest texts: ns per conversion, median; beside each the ratio to "
+           "std::to_chars shortest on the same set\n%-10s", "set");
+    for (const char *head : {"\"%r\" r10", "\"%r\" r16", "to_chars", "fmt \"{}\""})
+        printf("  %14s", head);
+    printf("\n");
+    for (int s = 0; s < SET_COUNT; s++) {
+        double ref = ns(shortest_name(s, "to_chars_shortest"));
+        printf("%-10s", inputset_name((t_inputset)s));
+        for (int32_t r : shortest_radixes)
+            print_cell(ns(shortest_name(s, r)), ref);
+        print_cell(ref, -1);
+        print_cell(ns(shortest_name(s, "fmt")), ref);
+        printf("\n");
+    }
+
+    printf("\nreading the radix 10 \"%%r\" text of each float, to nearest: ns per text, "
+           "median; beside each the ratio to std::from_chars on the same set\n%-10s", "set");
+    for (const char *head : {"limbnum_read", "from_chars", "strtof"})
+        printf("  %14s", head);
+    printf("\n");
+    for (int s = 0; s < SET_COUNT; s++) {
+        double ref = ns(read_name(s, "from_chars"));
+        printf("%-10s", inputset_name((t_inputset)s));
+        print_cell(ns(read_name(s, "numora")), ref);
+        print_cell(ref, -1);
+        print_cell(ns(read_name(s, "strtof")), ref);
+        printf("\n");
+    }
+}
+
 // Pd-level figures: lines "<object label>\t<texts>\t<ns per message>".
 struct t_pdrow {
     std::string object;
@@ -448,6 +592,8 @@ static void print_fallbacks()
         "r63 p6", "r64 p6");
     for (const t_layout_bench &b : layout_benches)
         printf(" %9s", ("r10 " + std::string(b.format)).c_str());
+    for (int32_t r : shortest_radixes)
+        printf(" %9s", ("r" + std::to_string(r) + " %r").c_str());
     printf(" %16s\n", "worst radix p6");
     for (int s = 0; s < SET_COUNT; s++) {
         printf("%-10s", inputset_name((t_inputset)s));
@@ -455,6 +601,8 @@ static void print_fallbacks()
             printf(" %8.3f%%", 100 * fallback_rate(s, r, p));
         for (const t_layout_bench &b : layout_benches)
             printf(" %8.3f%%", 100 * fallback_rate(s, 10, b.p, &b.t));
+        for (int32_t r : shortest_radixes)
+            printf(" %8.3f%%", 100 * fallback_rate(s, r, 6, &shortest_template));
         double worst = -1;
         int32_t worst_r = 0;
         for (int32_t r = 2; r <= 64; r++) {
@@ -464,6 +612,7 @@ static void print_fallbacks()
         }
         printf("   %7.3f%% (r%d)\n", 100 * worst, worst_r);
     }
+    printf("(the reader takes no choice of path, so its share of exact reads is not shown)\n");
 }
 
 static void print_targets(const std::vector<t_pdrow> &pd)
@@ -490,6 +639,14 @@ static void print_targets(const std::vector<t_pdrow> &pd)
             target(b.target,
                 ratio(ns(template_name(s, b.label, b.p, 10)), ns(bench_name(b.chars_name, s, b.p))),
                 b.limit);
+
+        // "%r" and reading have one limit on every set.
+        double shortest = ns(shortest_name(s, "to_chars_shortest"));
+        for (int32_t r : shortest_radixes)
+            target(("radix " + std::to_string(r) + " \"%r\" / std::to_chars shortest").c_str(),
+                ratio(ns(shortest_name(s, r)), shortest), 1.0);
+        target("reading radix 10 \"%r\" texts / std::from_chars",
+            ratio(ns(read_name(s, "numora")), ns(read_name(s, "from_chars"))), 1.0);
 
         target("radix 16 p6 / mpfr_get_str base 16, 6 digits",
             ratio(num(16, 6), ns(bench_name("mpfr", s, 6, "b", 16))), 0.35);
@@ -525,6 +682,34 @@ static void write_csv(const char *file)
 }
 
 // ---------------------------------------------------------------------------
+
+// The texts of the reading benchmarks, with a check that each of the three
+// readers gives back the very float the text was written from: a reader
+// that refused a text or read another float would be timed on other work.
+static bool make_read_texts()
+{
+    for (int s = 0; s < SET_COUNT; s++) {
+        read_texts[s].clear();
+        for (float f : sets[s]) {
+            char text[LIMBNUM_TEMPLATE_TEXT_SIZE];
+            int32_t n = limbnum_template_text(text, &shortest_template, f, 10, 6, 10,
+                limbnum_native_style);
+            const std::string &t = read_texts[s].emplace_back(text, (size_t)n);
+            float a = 0, b = 0, c = strtof(t.c_str(), nullptr);
+            bool ok = limbnum_read(&a, t.data(), t.size(), 10, 10, FPENV_TO_NEAREST);
+            std::from_chars_result r = std::from_chars(t.data(), t.data() + t.size(), b);
+            uint32_t bits = std::bit_cast<uint32_t>(f);
+            if (!ok || r.ec != std::errc() || r.ptr != t.data() + t.size()
+                || std::bit_cast<uint32_t>(a) != bits || std::bit_cast<uint32_t>(b) != bits
+                || std::bit_cast<uint32_t>(c) != bits) {
+                fprintf(stderr, "numora_bench: \"%s\" (bits %08x) does not read back as the "
+                                "same float by every reader\n", t.c_str(), bits);
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 static bool take_flag(const std::string &arg, const char *flag, std::string *value)
 {
@@ -566,6 +751,9 @@ int main(int argc, char **argv)
     for (int s = 0; s < SET_COUNT; s++)
         sets[s] = inputset_make((t_inputset)s);
     layout_benches_parse();
+    limbtemplate_parse(&shortest_template, "%r");
+    if (!make_read_texts())
+        return 1;
     register_all();
 
     t_median_reporter reporter;
@@ -580,6 +768,7 @@ int main(int argc, char **argv)
     printf("\n");
     print_formatter_table();
     print_template_table();
+    print_shortest_table();
     if (!pd_rows.empty())
         print_pd_table(pd_rows);
     print_fallbacks();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the formatter in the working tree writes the same text as the
-# one at a git revision, for a wide sweep of floats and settings (see
-# bench/same_output.cpp). Run it after every change meant to make the
-# formatter faster and not different:
+# one at a git revision, for a wide sweep of floats and settings, and that
+# its reader reads the same float from every text, or refuses the same
+# texts (see bench/same_output.cpp). Run it after every change meant to
+# make the formatter or the reader faster and not different:
 #
 #   bench/same_output.sh [REV]     (default HEAD)
 set -euo pipefail
@@ -32,5 +33,5 @@ done
 for h in "$tmp"/ref/*.h; do echo "// reference" >>"$h"; done
 for h in "$tmp"/cur/*.h; do echo "// under test" >>"$h"; done
 g++ -std=c++20 -O2 -pthread -DLIMBNUM_CHECKED=1 -w -I "$tmp" bench/same_output.cpp -o "$tmp/same_output"
-echo "same_output: the working tree's formatter against $rev ($(git rev-parse --short "$rev"))"
+echo "same_output: the working tree's formatter and reader against $rev ($(git rev-parse --short "$rev"))"
 "$tmp/same_output"

@@ -18,7 +18,7 @@ demo=(
 test=(
   "${demo[@]}"
   pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
   libmpfr-dev libgmp-dev
   clang-14 libclang-rt-14-dev
   # Linux arm64 and armv7 (hard float): cross compilers, and the C library
