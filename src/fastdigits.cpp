@@ -532,6 +532,8 @@ struct t_shortradix {
     int32_t div_s;
     // 2^32 * log_r(2), the scale's estimate (fast_radixes' log_2)
     uint64_t log_2;
+    // The least j < 0 with r^-j <= 2^29 (0 where r > 2^29): see Step 3.
+    int32_t snap_j;
 };
 
 struct t_shortradixes {
@@ -546,6 +548,12 @@ constexpr t_shortradixes short_radixes_make()
         sr.div_s = 31 + (int32_t)std::bit_width((uint32_t)radix - 1);
         sr.div_m = (uint32_t)((((uint64_t)1 << sr.div_s) / (uint64_t)radix) + 1);
         sr.log_2 = fast_radixes.of[radix].log_2;
+        uint64_t p = (uint64_t)radix;
+        sr.snap_j = 0;
+        while (p <= ((uint64_t)1 << 29)) {
+            sr.snap_j--;
+            p *= (uint64_t)radix;
+        }
     }
     return t;
 }
@@ -618,6 +626,26 @@ static_assert(short_scales_hold());
 // not itself whole.
 constexpr uint64_t SHORT_MARGIN = (uint64_t)1 << 33;
 
+// A 64.64 number whose true value is known to be a multiple of 1 / D with
+// D <= 2^29, read with an error below 2^-32: where its fraction lies
+// within SHORT_MARGIN (2^-31) of 0, 1 or 1/2, the true value lies within
+// 2^-31 + 2^-32 < 1 / (2D) of that point, nearer than any other multiple
+// of 1 / D can be (and 1/2 is one only for an even D), so it is the point.
+// The fraction is set to it; a value not near one is left as it is.
+[[gnu::always_inline]] inline void short_snap(uint32_t *q, uint64_t *f, bool half)
+{
+    if (*f < SHORT_MARGIN) {
+        *f = 0;
+    } else if (*f > UINT64_MAX - SHORT_MARGIN) {
+        *f = 0;
+        ++*q;
+    } else if (half && *f - (HALF - SHORT_MARGIN) <= 2 * SHORT_MARGIN) {
+        *f = HALF;
+    }
+}
+static_assert(SHORT_MARGIN <= (uint64_t)1 << 33 && 2 * ((uint64_t)1 << 29) * 3 < ((uint64_t)1 << 32),
+    "2^-31 + 2^-32 < 1 / (2 * 2^29)");
+
 } // namespace
 
 // Where neither end lies within the margin of a whole number, the whole
@@ -667,6 +695,17 @@ bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix)
     uint32_t a_q = v_q - below_q - (v_f < below_f);
     uint64_t b_f = v_f + h_f;
     uint32_t b_q = v_q + h_q + (b_f < v_f);
+
+    // Above 2^(1 + log2 r) the scale is j < 0, and V, H and H / 2 are
+    // whole (e >= 2): V, the ends, and V against the rounding boundaries
+    // at scale r^j are multiples of 1 / r^-j. With r^-j <= 2^29, those near
+    // a whole number or a half are known exactly (short_snap).
+    if (j < 0 && j >= sr.snap_j) {
+        short_snap(&a_q, &a_f, false);
+        short_snap(&b_q, &b_f, false);
+        short_snap(&v_q, &v_f, true);
+        exact = true;
+    }
 
     // The whole numbers of the interval are those of (lo, hi]. Known
     // exactly, an end that is whole belongs to the interval when the
