@@ -724,14 +724,16 @@ bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix)
 
     // Step 4: the fewest digits: the largest t at which (lo / r^t, hi / r^t]
     // still holds a whole number; kept = floor(V / r^t) alongside.
+    // (lo, hi] holds a multiple of r exactly when the greatest one up to
+    // hi, r * floor(hi / r), lies above lo.
     uint32_t scale = 1, kept = v_q;
     int32_t t = 0;
     for (;;) {
-        uint32_t hi_next = short_div(hi, sr), lo_next = short_div(lo, sr);
-        if (hi_next <= lo_next)
+        uint32_t hi_next = short_div(hi, sr);
+        if (hi_next * (uint32_t)radix <= lo)
             break;
         hi = hi_next;
-        lo = lo_next;
+        lo = short_div(lo, sr);
         kept = short_div(kept, sr);
         scale *= (uint32_t)radix;
         t++;
