@@ -527,12 +527,14 @@ namespace {
 // exceeds 2^div_s by e in (0, r], and for n = q r + rho,
 // n * div_m / 2^div_s = q + (rho + n e / 2^div_s) / r, where
 // n e < 2^31 * 2^ceil(log2 r) = 2^div_s keeps the bracket below r.
+constexpr int32_t SHORT_SNAP_BITS = 29;
+
 struct t_shortradix {
     uint32_t div_m;
     int32_t div_s;
     // 2^32 * log_r(2), the scale's estimate (fast_radixes' log_2)
     uint64_t log_2;
-    // The least j < 0 with r^-j <= 2^29 (0 where r > 2^29): see Step 3.
+    // The least j < 0 with r^-j <= 2^SHORT_SNAP_BITS: see short_snap.
     int32_t snap_j;
 };
 
@@ -550,7 +552,7 @@ constexpr t_shortradixes short_radixes_make()
         sr.log_2 = fast_radixes.of[radix].log_2;
         uint64_t p = (uint64_t)radix;
         sr.snap_j = 0;
-        while (p <= ((uint64_t)1 << 29)) {
+        while (p <= ((uint64_t)1 << SHORT_SNAP_BITS)) {
             sr.snap_j--;
             p *= (uint64_t)radix;
         }
@@ -627,11 +629,12 @@ static_assert(short_scales_hold());
 constexpr uint64_t SHORT_MARGIN = (uint64_t)1 << 33;
 
 // A 64.64 number whose true value is known to be a multiple of 1 / D with
-// D <= 2^29, read with an error below 2^-32: where its fraction lies
-// within SHORT_MARGIN (2^-31) of 0, 1 or 1/2, the true value lies within
-// 2^-31 + 2^-32 < 1 / (2D) of that point, nearer than any other multiple
-// of 1 / D can be (and 1/2 is one only for an even D), so it is the point.
-// The fraction is set to it; a value not near one is left as it is.
+// D <= 2^SHORT_SNAP_BITS = 2^29, read with an error below 2^-32: where its
+// fraction lies within SHORT_MARGIN (2^-31) of 0, 1 or 1/2, the true value
+// lies within 2^-31 + 2^-32 < 2^-30 <= 1 / (2D) of that point, nearer than
+// any other multiple of 1 / D can be (and 1/2 is one only for an even D),
+// so it is the point. The fraction is set to it; a value not near one is
+// left as it is.
 [[gnu::always_inline]] inline void short_snap(uint32_t *q, uint64_t *f, bool half)
 {
     if (*f < SHORT_MARGIN) {
@@ -643,8 +646,8 @@ constexpr uint64_t SHORT_MARGIN = (uint64_t)1 << 33;
         *f = HALF;
     }
 }
-static_assert(SHORT_MARGIN <= (uint64_t)1 << 33 && 2 * ((uint64_t)1 << 29) * 3 < ((uint64_t)1 << 32),
-    "2^-31 + 2^-32 < 1 / (2 * 2^29)");
+// In units of 2^-64: the margin and the error below 1 / (2D) = 2^(63 - 29).
+static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SNAP_BITS));
 
 } // namespace
 
@@ -671,8 +674,9 @@ bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix)
     int32_t kx = fast_pows.k[at];
     int32_t s = -((kx >> 1) + 64 + e);   // SHORT_S_MIN..SHORT_S_MAX
     uint64_t c = fast_pows.c[at].hi;
-    // The powers are then known exactly (a radix 2^a, or a small power
-    // whose odd part fits in 64 bits), and so V and H.
+    // Where the entry is exact and its low half zero (a radix 2^a, or a
+    // power whose odd part fits in 64 bits), c is r^j, and V and H below
+    // are exact.
     bool exact = (kx & 1) && fast_pows.c[at].lo == 0;
 
     // Step 2: V = m * c / 2^s, from two 24 x 32-bit products, as a 64.64
@@ -696,10 +700,11 @@ bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix)
     uint64_t b_f = v_f + h_f;
     uint32_t b_q = v_q + h_q + (b_f < v_f);
 
-    // Above 2^(1 + log2 r) the scale is j < 0, and V, H and H / 2 are
-    // whole (e >= 2): V, the ends, and V against the rounding boundaries
-    // at scale r^j are multiples of 1 / r^-j. With r^-j <= 2^29, those near
-    // a whole number or a half are known exactly (short_snap).
+    // Where the gap 2^e is at least 2r, the scale is j < 0, and V, H and
+    // H / 2 are whole (s <= 62 gives floor(j log2 r) >= 1 - e, which for
+    // j < 0 makes e >= 2): V, the ends, and V against the rounding
+    // boundaries at scale r^j are multiples of 1 / r^-j. With r^-j <= 2^29,
+    // those near a whole number or a half are known exactly (short_snap).
     if (j < 0 && j >= sr.snap_j) {
         short_snap(&a_q, &a_f, false);
         short_snap(&b_q, &b_f, false);
