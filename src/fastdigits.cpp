@@ -534,7 +534,8 @@ struct t_shortradix {
     int32_t div_s;
     // 2^32 * log_r(2), the scale's estimate (fast_radixes' log_2)
     uint64_t log_2;
-    // The least j < 0 with r^-j <= 2^SHORT_SNAP_BITS: see short_snap.
+    // The least j < 0 with 2 * o^-j <= 2^SHORT_SNAP_BITS, for r = 2^a * o
+    // with o odd (the table's least j where o = 1): see Step 3.
     int32_t snap_j;
 };
 
@@ -550,11 +551,12 @@ constexpr t_shortradixes short_radixes_make()
         sr.div_s = 31 + (int32_t)std::bit_width((uint32_t)radix - 1);
         sr.div_m = (uint32_t)((((uint64_t)1 << sr.div_s) / (uint64_t)radix) + 1);
         sr.log_2 = fast_radixes.of[radix].log_2;
-        uint64_t p = (uint64_t)radix;
+        uint64_t odd = (uint64_t)radix >> std::countr_zero((uint32_t)radix);
+        uint64_t p = 2 * odd;
         sr.snap_j = 0;
-        while (p <= ((uint64_t)1 << SHORT_SNAP_BITS)) {
+        while (p <= ((uint64_t)1 << SHORT_SNAP_BITS) && sr.snap_j > fast_radixes.of[radix].jlo) {
             sr.snap_j--;
-            p *= (uint64_t)radix;
+            p *= odd;
         }
     }
     return t;
@@ -700,11 +702,14 @@ bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix)
     uint64_t b_f = v_f + h_f;
     uint32_t b_q = v_q + h_q + (b_f < v_f);
 
-    // Where the gap 2^e is at least 2r, the scale is j < 0, and V, H and
-    // H / 2 are whole (s <= 62 gives floor(j log2 r) >= 1 - e, which for
-    // j < 0 makes e >= 2): V, the ends, and V against the rounding
-    // boundaries at scale r^j are multiples of 1 / r^-j. With r^-j <= 2^29,
-    // those near a whole number or a half are known exactly (short_snap).
+    // Where the gap 2^e is at least 2r, the scale is j < 0. With
+    // r = 2^a * o (o odd): s <= 62 gives floor(j log2 r) >= 1 - e, so
+    // -j * a <= -j * log2 r <= e - 1, and e >= 2. V, H and H / 2 are then
+    // multiples of 2^(e - 2), and at scale r^j = 1 / (2^(-j a) o^-j) of
+    // 1 / D with D = 2 * o^-j: so are V, the ends, and V against the
+    // rounding boundaries (halves of powers of r at this scale). With
+    // D <= 2^29, those near a whole number or a half are known exactly
+    // (short_snap).
     if (j < 0 && j >= sr.snap_j) {
         short_snap(&a_q, &a_f, false);
         short_snap(&b_q, &b_f, false);
