@@ -141,26 +141,27 @@ inline bool convert_fast(t_digits *d, const t_request *q, float f, t_fpdirection
 // The shortest digits: by the fast digits where they decide, else exact.
 char *convert_shortest(char *out, const t_request *q, float f, t_limbpath path)
 {
-    // "0" behind the digits as far as the layout may read them: the fixed
-    // layout's integer digits end before the round-trip precision, which
-    // is at most LIMBNUM_SHORTEST_DIGITS_MAX, and the whole-word copies read
-    // up to 7 past them.
+    // "0" behind the digits as far as the layout may read them (the room
+    // below): the fixed layout's integer digits end before the round-trip
+    // precision, which is at most LIMBNUM_SHORTEST_DIGITS_MAX, and the
+    // whole-word copies read up to 7 past them. The integer emitter writes
+    // its digits and its slack within the same room.
+    constexpr int32_t room = LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_INTEGER_DIGITS_SLACK;
     char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
-    static_assert(LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_WRITE_G_SLACK <= sizeof digits);
-    memset(digits, '0', sizeof digits);
+    static_assert(LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_WRITE_G_SLACK <= room
+        && room <= sizeof digits);
+    memset(digits, '0', room);
     t_digittext n;
     t_digits d;
     if (path != LIMBPATH_EXACT && limbnum_fast_shortest(&d, f, q->radix)) {
         int32_t count = limbnum_emit_integer(digits, d.q, d.count, q->radix);
-        n = {digits, count, LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_INTEGER_DIGITS_SLACK, d.lead,
-            d.negative != 0};
+        n = {digits, count, room, d.lead, d.negative != 0};
     } else if (path == LIMBPATH_FAST) {
         return nullptr;
     } else {
         int32_t lead;
         int32_t count = limbnum_shortest_digits(digits, f, q->radix, &lead);
-        n = {digits, count, LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_INTEGER_DIGITS_SLACK, lead,
-            (std::bit_cast<uint32_t>(f) >> 31) != 0};
+        n = {digits, count, room, lead, (std::bit_cast<uint32_t>(f) >> 31) != 0};
     }
     if (q->layout.flags == 0 && q->layout.width == 0)
         return limbnum_write_g(out, &n, q->layout.precision, q->layout.ebase,

@@ -728,95 +728,253 @@ bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirecti
     return true;
 }
 
-// The shortest digits, from three read-offs at the round-trip precision N:
-// the float V = |f| * r^j with N digits before the point, and H, half the
-// gap to the next float, at the same scale. The interval that reads back
-// as f is [V - H, V + H] (the gap below halves at a power of two). Where
-// neither end lies within the margin of a whole number, the whole numbers
-// in it at scale r^-t are those of (floor(A) / r^t, floor(B) / r^t] with
-// A = V - H and B = V + H; the largest t that leaves one gives the
-// fewest digits, and the nearer of the two whole numbers around V / r^t
-// that lies in the interval is written. A whole number exists at t = 0:
-// the N-digit rounding of any float reads back.
+// ---------------------------------------------------------------------------
+// The shortest digits.
+//
+// For |f| = m * 2^e (m = the significand field with its hidden bit, below
+// 2^24, and 2^e the gap to the next float above), V = |f| * r^j and the
+// half gap H = 2^(e - 1) * r^j are read at the one scale j that makes H
+// span about one unit: 2H then holds a whole number, and few digits are
+// left to strip. Both come from the top 64 bits c of the table's entry j,
+// r^j = (c + delta) * 2^(k + 64) with 0 <= delta < 1 (the dropped low half
+// and the table's own truncation, together below one unit of c): with
+// s = -(k + 64 + e) fraction bits, V = m * (c + delta) / 2^s and
+// H = (c + delta) / 2^(s + 1).
+
+namespace {
+
+// Per radix: the scale's estimate and a division by the radix as a
+// multiplication. For n < 2^31, n / r = n * div_m >> div_s, with
+// div_s = 31 + ceil(log2 r) and div_m = floor(2^div_s / r) + 1: div_m * r
+// exceeds 2^div_s by e in (0, r], and for n = q r + rho,
+// n * div_m / 2^div_s = q + (rho + n e / 2^div_s) / r, where
+// n e < 2^31 * 2^ceil(log2 r) = 2^div_s keeps the bracket below r.
+constexpr int32_t SHORT_SNAP_BITS = 29;
+
+struct t_shortradix {
+    uint32_t div_m;
+    int32_t div_s;
+    // 2^32 * log_r(2), the scale's estimate (fast_radixes' log_2)
+    uint64_t log_2;
+    // The least j < 0 with 2 * o^-j <= 2^SHORT_SNAP_BITS, for r = 2^a * o
+    // with o odd (the table's least j where o = 1): see Step 3.
+    int32_t snap_j;
+};
+
+struct t_shortradixes {
+    t_shortradix of[65];
+};
+
+constexpr t_shortradixes short_radixes_make()
+{
+    t_shortradixes t{};
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        t_shortradix &sr = t.of[radix];
+        sr.div_s = 31 + (int32_t)std::bit_width((uint32_t)radix - 1);
+        sr.div_m = (uint32_t)((((uint64_t)1 << sr.div_s) / (uint64_t)radix) + 1);
+        sr.log_2 = fast_radixes.of[radix].log_2;
+        uint64_t odd = (uint64_t)radix >> std::countr_zero((uint32_t)radix);
+        uint64_t p = 2 * odd;
+        sr.snap_j = 0;
+        while (p <= ((uint64_t)1 << SHORT_SNAP_BITS) && sr.snap_j > fast_radixes.of[radix].jlo) {
+            sr.snap_j--;
+            p *= odd;
+        }
+    }
+    return t;
+}
+
+constexpr t_shortradixes short_radixes = short_radixes_make();
+
+// The fraction bits of V and H at the scale: V < 2^24 * 2^64 / 2^s and
+// V + H below the same, so with s >= 57 every whole part is below 2^31 (for
+// the division above); s <= 62 makes 2H >= 2^(63 - s) >= 2, and the
+// narrow interval 1.5 H >= 1.5: it holds a whole number. H / 2 needs
+// s + 2 fraction bits, at most 64.
+constexpr int32_t SHORT_S_MIN = 57;
+constexpr int32_t SHORT_S_MAX = 62;
+
+// The scale of the gap exponent e: the least j with r^j >= 2^(1 - e),
+// ceil((1 - e) * log_r 2). Then s = 63 - floor(j log2 r) - e lies in
+// (62 - log2 r, 62], at most 6 values from 57 up. log_2 is rounded up by
+// a few units of 2^-32, so the product, with |1 - e| <= 150, may read a
+// whole value (log_r 2 = 1/a in a radix 2^a) a little above it, far below
+// the 2^-16 that the ceiling ignores. The check below shows that every
+// exponent of every radix gets the scale with s in range (a value not
+// whole but within 2^-16 above a whole one would fail it).
+constexpr int32_t short_scale(int32_t radix, int32_t e)
+{
+    int64_t x = (int64_t)(1 - e) * (int64_t)short_radixes.of[radix].log_2;
+    return (int32_t)((x + (((int64_t)1 << 32) - ((int64_t)1 << 16))) >> 32);
+}
+
+constexpr int32_t short_fraction_bits(int32_t radix, int32_t j, int32_t e)
+{
+    const t_fastradix &fr = fast_radixes.of[radix];
+    return -((fast_pows.k[fr.offset + j - fr.jlo] >> 1) + 64 + e);
+}
+
+constexpr bool short_scales_hold()
+{
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        const t_shortradix &sr = short_radixes.of[radix];
+        // the division's multiplier fits in 32 bits
+        if ((((uint64_t)1 << sr.div_s) / (uint64_t)radix) + 1 > UINT32_MAX)
+            return false;
+        const t_fastradix &fr = fast_radixes.of[radix];
+        // gap exponents: -149 (subnormals and the least normal binade) to
+        // 254 - 150 = 104
+        for (int32_t e = -149; e <= 104; e++) {
+            int32_t j = short_scale(radix, e);
+            if (j < fr.jlo || j > fr.jhi)
+                return false;
+            int32_t s = short_fraction_bits(radix, j, e);
+            if (s < SHORT_S_MIN || s > SHORT_S_MAX)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(short_scales_hold());
+
+[[gnu::always_inline]] inline uint32_t short_div(uint32_t n, const t_shortradix &sr)
+{
+    return (uint32_t)(((uint64_t)n * sr.div_m) >> sr.div_s);
+}
+
+// The margin. With delta < 1 and m < 2^24, the read-off V lies below the
+// true one by less than m / 2^s < 2^24 / 2^57 = 2^-33 units, and H (and
+// H / 2) below by less than 2^-(s + 1) <= 2^-58 units: each end of the
+// interval is off by less than 2^-33 + 2^-58 < 2^-32 units, 2^32 in the
+// 2^-64 units of the fractions. SHORT_MARGIN = 2^33 of them is twice that:
+// an end (or V against a rounding boundary) whose fraction lies farther
+// than this from a whole number has the same floor as the true one and is
+// not itself whole.
+constexpr uint64_t SHORT_MARGIN = (uint64_t)1 << 33;
+
+// A 64.64 number whose true value is known to be a multiple of 1 / D with
+// D <= 2^SHORT_SNAP_BITS = 2^29, read with an error below 2^-32: where its
+// fraction lies within SHORT_MARGIN (2^-31) of 0, 1 or 1/2, the true value
+// lies within 2^-31 + 2^-32 < 2^-30 <= 1 / (2D) of that point, nearer than
+// any other multiple of 1 / D can be (and 1/2 is one only for an even D),
+// so it is the point. The fraction is set to it; a value not near one is
+// left as it is.
+[[gnu::always_inline]] inline void short_snap(uint32_t *q, uint64_t *f, bool half)
+{
+    if (*f < SHORT_MARGIN) {
+        *f = 0;
+    } else if (*f > UINT64_MAX - SHORT_MARGIN) {
+        *f = 0;
+        ++*q;
+    } else if (half && *f - (HALF - SHORT_MARGIN) <= 2 * SHORT_MARGIN) {
+        *f = HALF;
+    }
+}
+// In units of 2^-64: the margin and the error below 1 / (2D) = 2^(63 - 29).
+static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SNAP_BITS));
+
+} // namespace
+
+// Where neither end lies within the margin of a whole number, the whole
+// numbers in the interval [V - H, V + H] (the gap below halves at a power
+// of two) at scale r^-t are those of (floor(A) / r^t, floor(B) / r^t] with
+// A and B its ends; the largest t that leaves one gives the fewest digits,
+// and the nearer of the two whole numbers around V / r^t that lies in the
+// interval is written. At t = 0 the interval holds one (see SHORT_S_MAX).
 bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix)
 {
     const t_fastradix &fr = fast_radixes.of[radix];
-    const uint64_t *power = limbnum_radixes.of[radix].power;
-    int32_t N = limbnum_roundtrip_precision(radix);
+    const t_shortradix &sr = short_radixes.of[radix];
     uint32_t bits = std::bit_cast<uint32_t>(f);
     uint32_t field = (bits >> 23) & 0xff;
-    bool narrow = (bits & 0x7fffff) == 0 && field > 1;
-    int32_t ulp = field ? (int32_t)field - 150 : -149;   // the gap above is 2^ulp
-    t_binary x = fast_binary(f);
+    uint32_t fraction = bits & 0x7fffff;
+    uint32_t m = field ? fraction | 0x800000 : fraction;
+    int32_t e = field ? (int32_t)field - 150 : -149;
+    bool narrow = fraction == 0 && field > 1;
 
-    // V with N digits: the leading exponent's estimate, corrected by the
-    // digit count as for the significant digits.
-    int64_t log2x = (int64_t)(x.e + 23) * 65536 + (int64_t)((x.sig - 0x800000) >> 7);
-    int32_t lead = (int32_t)((log2x * (int64_t)fr.log_2) >> 48);
-    int32_t j = N - 1 - lead;
-    t_scaled v;
-    if (!fast_scale(&v, x.sig, x.e, radix, j))
-        return false;
-    if (v.q >= power[N]) {
-        j--;
-        if (!fast_scale(&v, x.sig, x.e, radix, j))
-            return false;
-    } else if (v.q < power[N - 1]) {
-        j++;
-        if (!fast_scale(&v, x.sig, x.e, radix, j))
-            return false;
-    }
-    if (v.q < power[N - 1] || v.q >= power[N])
-        return false;
+    // Step 1: the scale, and the entry's top 64 bits.
+    int32_t j = short_scale(radix, e);
+    int32_t at = fr.offset + j - fr.jlo;
+    int32_t kx = fast_pows.k[at];
+    int32_t s = -((kx >> 1) + 64 + e);   // SHORT_S_MIN..SHORT_S_MAX
+    uint64_t c = fast_pows.c[at].hi;
+    // Where the entry is exact and its low half zero (a radix 2^a, or a
+    // power whose odd part fits in 64 bits), c is r^j, and V and H below
+    // are exact.
+    bool exact = (kx & 1) && fast_pows.c[at].lo == 0;
 
-    // H = 2^(ulp - 1) * r^j, read off the product of 2^23 at 2^(ulp - 24).
-    t_scaled h;
-    if (!fast_scale(&h, 0x800000, ulp - 24, radix, j))
-        return false;
-    // The ends as 64.64 fixed-point numbers. Each read-off lies below its
-    // value by less than 2 / 2^64, so an end more than the margin from a
-    // whole number has a floor that is certain. Where both powers of the
-    // table were exact and nothing was cut (a radix 2^a), the ends are known
-    // exactly, and they read back as f when its significand is even.
-    bool exact = v.exact && h.exact && !v.sticky && !h.sticky;
-    uint64_t below_q = h.q, below_f = h.f;
-    if (narrow) {
-        exact = exact && (below_f & 1) == 0;
-        below_f = (below_f >> 1) | (below_q << 63);
-        below_q >>= 1;
+    // Step 2: V = m * c / 2^s, from two 24 x 32-bit products, as a 64.64
+    // fixed-point number: m * c < 2^88, so its whole part is below 2^31.
+    uint64_t p_lo32 = (uint64_t)m * (uint32_t)c;
+    uint64_t p_mid = (uint64_t)m * (uint32_t)(c >> 32) + (p_lo32 >> 32);
+    uint64_t p_lo = (p_mid << 32) | (uint32_t)p_lo32;
+    uint64_t p_hi = p_mid >> 32;
+    uint32_t v_q = (uint32_t)((p_hi << (64 - s)) | (p_lo >> s));
+    uint64_t v_f = p_lo << (64 - s);
+
+    // Step 3: H = c / 2^(s + 1), and the gap below (H / 2 where narrow);
+    // the ends A = V - below and B = V + H, as 64.64 numbers. V >= 2H, so
+    // A > 0.
+    uint32_t h_q = (uint32_t)(c >> (s + 1));
+    uint64_t h_f = c << (63 - s);
+    uint32_t below_q = narrow ? h_q >> 1 : h_q;
+    uint64_t below_f = narrow ? (h_f >> 1) | ((uint64_t)(h_q & 1) << 63) : h_f;
+    uint64_t a_f = v_f - below_f;
+    uint32_t a_q = v_q - below_q - (v_f < below_f);
+    uint64_t b_f = v_f + h_f;
+    uint32_t b_q = v_q + h_q + (b_f < v_f);
+
+    // Where the gap 2^e is at least 2r, the scale is j < 0. With
+    // r = 2^a * o (o odd): s <= 62 gives floor(j log2 r) >= 1 - e, so
+    // -j * a <= -j * log2 r <= e - 1, and e >= 2. V, H and H / 2 are then
+    // multiples of 2^(e - 2), and at scale r^j = 1 / (2^(-j a) o^-j) of
+    // 1 / D with D = 2 * o^-j: so are V, the ends, and V against the
+    // rounding boundaries (halves of powers of r at this scale). With
+    // D <= 2^29, those near a whole number or a half are known exactly
+    // (short_snap).
+    if (j < 0 && j >= sr.snap_j) {
+        short_snap(&a_q, &a_f, false);
+        short_snap(&b_q, &b_f, false);
+        short_snap(&v_q, &v_f, true);
+        exact = true;
     }
-    uint64_t a_f = v.f - below_f;
-    uint64_t a_q = v.q - below_q - (v.f < below_f);
-    uint64_t b_f = v.f + h.f;
-    uint64_t b_q = v.q + h.q + (b_f < v.f);
-    // The whole numbers of the interval are those of (lo, hi].
-    uint64_t lo = a_q, hi = b_q;
+
+    // The whole numbers of the interval are those of (lo, hi]. Known
+    // exactly, an end that is whole belongs to the interval when the
+    // significand is even (a halfway text reads as the even one).
+    uint32_t lo = a_q, hi = b_q;
     if (exact) {
-        bool inclusive = (bits & 1) == 0;   // the significand's last bit
+        bool inclusive = (m & 1) == 0;
         lo = a_f == 0 && inclusive ? a_q - 1 : a_q;
         hi = b_f == 0 && !inclusive ? b_q - 1 : b_q;
-    } else if (a_f < MARGIN || a_f > UINT64_MAX - MARGIN || b_f < MARGIN
-        || b_f > UINT64_MAX - MARGIN) {
+    } else if (a_f < SHORT_MARGIN || a_f > UINT64_MAX - SHORT_MARGIN || b_f < SHORT_MARGIN
+        || b_f > UINT64_MAX - SHORT_MARGIN) {
         return false;
     }
     if (hi <= lo)
         return false;
 
-    // The fewest digits: the largest t at which (lo / r^t, hi / r^t] still
-    // holds a whole number.
-    uint64_t scale = 1;
+    // Step 4: the fewest digits: the largest t at which (lo / r^t, hi / r^t]
+    // still holds a whole number; kept = floor(V / r^t) alongside.
+    // (lo, hi] holds a multiple of r exactly when the greatest one up to
+    // hi, r * floor(hi / r), lies above lo.
+    uint32_t scale = 1, kept = v_q;
     int32_t t = 0;
-    while (hi / (uint64_t)radix > lo / (uint64_t)radix) {
-        lo /= (uint64_t)radix;
-        hi /= (uint64_t)radix;
-        scale *= (uint64_t)radix;
+    for (;;) {
+        uint32_t hi_next = short_div(hi, sr);
+        if (hi_next * (uint32_t)radix <= lo)
+            break;
+        hi = hi_next;
+        lo = short_div(lo, sr);
+        kept = short_div(kept, sr);
+        scale *= (uint32_t)radix;
         t++;
     }
 
-    // The nearer of floor(V / r^t) and the one above: V's part below the
-    // kept digits, rem + f / 2^64, against half of scale. Too near to call
-    // is left to the exact path.
-    uint64_t kept = v.q / scale, rem = v.q - kept * scale;
+    // Step 5: the nearer of kept and kept + 1: V's part below the kept
+    // digits, rem + v_f / 2^64, against half of scale. Too near to call is
+    // left to the exact path.
+    uint32_t rem = v_q - kept * scale;
     // V below r^t: the interval reaches over a power of the radix, whose
     // one digit may lie farther from f than a one-digit number below it;
     // the exact path weighs the two.
@@ -826,40 +984,41 @@ bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix)
     if (exact) {
         // rem + f / 2^64 against scale / 2, exactly; a tie to the even last
         // digit (in an odd radix the digit's parity is not the number's).
-        uint64_t twice_rem_hi = rem * 2 + (v.f >> 63);
-        bool above = twice_rem_hi > scale || (twice_rem_hi == scale && (v.f << 1) != 0);
-        bool tie = twice_rem_hi == scale && (v.f << 1) == 0;
-        up = above || (tie && ((kept % (uint64_t)radix) & 1));
+        uint64_t twice_rem_hi = (uint64_t)rem * 2 + (v_f >> 63);
+        bool above = twice_rem_hi > scale || (twice_rem_hi == scale && (v_f << 1) != 0);
+        bool tie = twice_rem_hi == scale && (v_f << 1) == 0;
+        uint32_t last = kept - short_div(kept, sr) * (uint32_t)radix;
+        up = above || (tie && (last & 1));
     } else if (scale == 1) {
-        if (v.f - (HALF - MARGIN) <= 2 * MARGIN)
+        if (v_f - (HALF - SHORT_MARGIN) <= 2 * SHORT_MARGIN)
             return false;
-        up = v.f > HALF;
+        up = v_f > HALF;
     } else if (scale % 2 == 0) {
-        uint64_t half = scale / 2;
-        if (rem == half && v.f < MARGIN)
+        uint32_t half = scale / 2;
+        if (rem == half && v_f < SHORT_MARGIN)
             return false;
-        if (rem + 1 == half && v.f > UINT64_MAX - MARGIN)
+        if (rem + 1 == half && v_f > UINT64_MAX - SHORT_MARGIN)
             return false;
         up = rem >= half;
     } else {
-        uint64_t half = scale / 2;   // the half lies at half + 1/2
-        if (rem == half && v.f - (HALF - MARGIN) <= 2 * MARGIN)
+        uint32_t half = scale / 2;   // the half lies at half + 1/2
+        if (rem == half && v_f - (HALF - SHORT_MARGIN) <= 2 * SHORT_MARGIN)
             return false;
-        up = rem > half || (rem == half && v.f > HALF);
+        up = rem > half || (rem == half && v_f > HALF);
     }
-    uint64_t c = kept + (uint64_t)up;
+    uint32_t q = kept + (uint32_t)up;
     // The nearer one may lie outside the interval, where the gap below is
     // narrower; the other one then lies inside.
-    if (c > hi)
-        c = kept;
-    else if (c <= lo)
-        c = kept + 1;
-    if (c <= lo || c > hi)
+    if (q > hi)
+        q = kept;
+    else if (q <= lo)
+        q = kept + 1;
+    if (q <= lo || q > hi)
         return false;
-    int32_t count = limbnum_digit_count(radix, c);
-    d->q = c;
+    int32_t count = limbnum_digit_count(radix, q);
+    d->q = q;
     d->count = count;
     d->lead = count - 1 + t - j;
-    d->negative = x.negative;
+    d->negative = (int)(bits >> 31);
     return true;
 }

@@ -50,7 +50,8 @@ bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirecti
 // and among those of that length the ones nearest f (shortest.h), for the
 // finite non-zero float f in radix 2..64: fills *d and returns true, or
 // returns false when it cannot decide (an end of the interval, or the
-// float, too near a digit boundary, or the scale outside the table).
+// float, too near a digit boundary that its read-off cannot place, or a
+// one-digit text that may straddle a power of the radix).
 bool limbnum_fast_shortest(t_digits *d, float f, int32_t radix);
 
 // The bounds of the decision, in units of 2^-64 of the last kept digit:

@@ -143,4 +143,85 @@ TEST(ShortestExact, BothPathsWriteTheSameText)
     }
 }
 
+// The %r text by the fast path and by the exact path; where `must` is set
+// the fast path has to answer.
+void expect_fast_answers(const t_limbtemplate *t, float f, int radix, bool must = true)
+{
+    char fast[LIMBNUM_TEMPLATE_TEXT_SIZE], exact[LIMBNUM_TEMPLATE_TEXT_SIZE];
+    int32_t n = limbnum_template_text_by(fast, t, f, radix, 6, radix, limbnum_linux_style,
+        LIMBPATH_FAST);
+    limbnum_template_text_by(exact, t, f, radix, 6, radix, limbnum_linux_style, LIMBPATH_EXACT);
+    if (must) {
+        ASSERT_GE(n, 0) << "radix " << radix << " " << std::hexfloat << f;
+    }
+    if (n >= 0) {
+        ASSERT_STREQ(fast, exact) << "radix " << radix << " " << std::hexfloat << f;
+    }
+}
+
+// The ends of every binade, in every radix: the smallest significands
+// (subnormal; their one-digit texts may straddle a power of the radix,
+// which the fast path leaves to the exact one), a power of two (its gap
+// below is half the gap above), the one after it, and the largest
+// significand, whose interval's top is the largest number the fast digits
+// read at their scale.
+TEST(ShortestFast, EveryBinadeAtItsEnds)
+{
+    t_limbtemplate t;
+    ASSERT_TRUE(limbtemplate_parse(&t, "%r"));
+    for (int radix = 2; radix <= 64; radix++) {
+        for (uint32_t m : {1u, 2u, 3u, 0x7fffffu})
+            expect_fast_answers(&t, std::ldexp((float)m, -149), radix, m > 3);
+        for (int e = -149; e <= 104; e++)
+            for (uint32_t m : {0x800000u, 0x800001u, 0xaaaaabu, 0xffffffu})
+                expect_fast_answers(&t, std::ldexp((float)m, e), radix);
+    }
+}
+
+// Floats above 2^24 whose interval ends, or whose value, are whole
+// multiples of a small power of the radix r^k = 2^b * o (o odd): the end
+// (2m + 1) * 2^(e - 1) is one when o divides 2m + 1 and b <= e - 1, the
+// end (2m - 1) * 2^(e - 1) likewise, and m * 2^e when o divides m. At
+// scales where the radix's power is not held exactly, these lie on the
+// boundaries that the read-off alone cannot place. Below 2^53 (e <= 29)
+// the fast path's scale is r^-j <= 2^(e - 1) <= 2^28, where it places them
+// itself and must answer; above, it may leave them to the exact path.
+TEST(ShortestFast, EndsAndValuesOnMultiplesOfThePowers)
+{
+    t_limbtemplate t;
+    ASSERT_TRUE(limbtemplate_parse(&t, "%r"));
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int radix = 3; radix <= 64; radix++) {
+        uint64_t power = 1;
+        for (int k = 1; k <= 12 && power < ((uint64_t)1 << 48); k++) {
+            power *= (uint64_t)radix;
+            int b = std::countr_zero(power);
+            uint64_t o = power >> b;
+            if (o >= ((uint64_t)1 << 24))
+                break;
+            for (int e = 1; e <= 104; e++) {
+                if (b > e - 1)
+                    continue;
+                // An odd i with o * i in (2^24, 2^25), so that m = (o * i -+ 1) / 2 is a
+                // significand; for o = 1 every such m is one.
+                uint64_t first = (((uint64_t)1 << 24) + o) / o, count = (((uint64_t)1 << 25) - 2) / o - first;
+                for (int side : {-1, 1}) {
+                    uint64_t i = first + (count ? next() % count : 0);
+                    i |= 1;
+                    uint64_t m = (o * i - (uint64_t)side) / 2;
+                    if (m < 0x800000u || m > 0xffffffu)
+                        continue;
+                    expect_fast_answers(&t, std::ldexp((float)m, e), radix, e <= 29);
+                }
+                // m = o * u with u odd, and the value's factor of 2 in e.
+                uint64_t u = ((uint64_t)0x800000 / o + next() % (0x800000u / o + 1)) | 1;
+                uint64_t m = o * u;
+                if (m >= 0x800000u && m <= 0xffffffu && b <= e)
+                    expect_fast_answers(&t, std::ldexp((float)m, e), radix, e <= 29);
+            }
+        }
+    }
+}
+
 } // namespace
