@@ -111,8 +111,8 @@ struct t_fastradix {
     int32_t most;        // highest count of significant digits taken here
     int32_t most_short;  // highest count that the short tier takes first
     int32_t jlo, jhi;    // the fast digits' positions j
-    int32_t jleast;      // the table's lowest position, jleast <= jlo
     int32_t offset;      // index of entry jlo in fast_pows
+    int32_t jleast;      // the table's lowest position, jleast <= jlo
     // 2^32 * log_r(2), rounded up: an estimate of the leading exponent.
     uint64_t log_2;
 };
