@@ -30,6 +30,7 @@
 #include "read.h"
 
 #include "mul128.h"
+#include "powers.h"
 #include "radix.h"
 
 #include <bit>
@@ -770,41 +771,6 @@ constexpr bool read_big_mul(t_readbig &b, uint32_t r)
     return true;
 }
 
-// b = floor(b / r), b not below r; the remainder.
-constexpr uint32_t read_big_div(t_readbig &b, uint32_t r)
-{
-    uint64_t rem = 0;
-    for (int32_t i = b.n - 1; i >= 0; i--) {
-        uint64_t cur = rem << 32 | b.w[i];
-        b.w[i] = (uint32_t)(cur / r);
-        rem = cur % r;
-    }
-    b.n -= b.w[b.n - 1] == 0;
-    return (uint32_t)rem;
-}
-
-// Bits pos .. pos + 31 of b, those below bit 0 being 0.
-constexpr uint32_t read_big_get32(const t_readbig &b, int32_t pos)
-{
-    if (pos <= -32)
-        return 0;
-    if (pos < 0)
-        return b.w[0] << -pos;
-    int32_t q = pos / 32, r = pos % 32;
-    uint32_t lo = q < b.n ? b.w[q] >> r : 0;
-    uint32_t hi = r != 0 && q + 1 < b.n ? b.w[q + 1] << (32 - r) : 0;
-    return lo | hi;
-}
-
-// Whether a bit of b below bit s is set.
-constexpr bool read_big_below(const t_readbig &b, int32_t s)
-{
-    for (int32_t i = 0; i < s / 32; i++)
-        if (b.w[i] != 0)
-            return true;
-    return s > 0 && s % 32 != 0 && (b.w[s / 32] & ((1u << (s % 32)) - 1)) != 0;
-}
-
 // floor(log2 r * 2^32), perhaps a few units low (each squaring of the
 // 2.62 fixed-point y truncates): bit i of the fraction is whether y^2
 // reaches 2. Only read through read_pow_k, which the table checks.
@@ -823,17 +789,18 @@ constexpr uint64_t read_log2_fixed(uint32_t r)
     return (uint64_t)ip << 32 | frac;
 }
 
-// The places of one radix in the table. Entry q of the radix holds
-// radix^q = (m + delta) * 2^k, m in [2^63, 2^64) an integer and 0 <= delta
-// < 1: m is truncated, never rounded up. k = floor(q log2 radix) - 63, made
-// from log_2 at run time (read_pow_k). q runs over the powers a text of
-// at most `digits` significant digits can meet on the way to a normal
-// float: w < 2^64 and V = w * radix^q >= 2^-126 need radix^q > 2^-190, and
-// w >= 1 and V < 2^128 need radix^q < 2^128. A radix 2^a keeps no
-// entries: m = 2^63 and k = a q - 63 exactly.
+// The places of one radix in the table of powers (powers.h). Entry q of
+// the radix gives radix^q = (m + delta) * 2^k, m in [2^63, 2^64) an
+// integer and 0 <= delta < 1: m is truncated, never rounded up. k =
+// floor(q log2 radix) - 63, made from log_2 at run time (read_pow_k). q
+// runs over the powers a text of at most `digits` significant digits can
+// meet on the way to a normal float: w < 2^64 and V = w * radix^q >=
+// 2^-126 need radix^q > 2^-190 (READ_POW_BITS), and w >= 1 and V < 2^128
+// need radix^q < 2^128. A radix 2^a reads no entries: m = 2^63 and k =
+// a q - 63 exactly.
 struct t_readpowradix {
     int32_t qlo, qhi;     // radix^-qlo < 2^190 and radix^qhi < 2^128, both the last such
-    int32_t offset;       // index of entry qlo in m
+    int32_t offset;       // index of entry qlo in fast_pows
     int32_t exact_max;    // 0 <= q <= exact_max: delta = 0 (any q for a radix 2^a)
     int32_t digits;       // the most digits whose integer fits in 64 bits: radix^digits <= 2^64
     bool binary;          // radix 2^a: no entries
@@ -843,7 +810,6 @@ struct t_readpowradix {
 
 struct t_readpowradixes {
     t_readpowradix of[65];
-    int32_t total;
 };
 
 // The last n >= 0 with bits(radix^n) <= most.
@@ -859,7 +825,6 @@ constexpr int32_t read_last_power(uint32_t r, int32_t most)
 constexpr t_readpowradixes read_pow_radixes_make()
 {
     t_readpowradixes t{};
-    int32_t total = 0;
     for (uint32_t r = 2; r <= 64; r++) {
         t_readpowradix &p = t.of[r];
         int32_t a = (int32_t)std::countr_zero(r);
@@ -867,14 +832,13 @@ constexpr t_readpowradixes read_pow_radixes_make()
         p.log_2 = (int64_t)read_log2_fixed(r);
         p.values = read_values_of((int32_t)r)->of;
         p.qhi = p.binary ? 127 / a : read_last_power(r, 128);
-        p.qlo = p.binary ? -(189 / a) : -read_last_power(r, 190);
+        p.qlo = p.binary ? -((READ_POW_BITS - 1) / a) : -read_last_power(r, READ_POW_BITS);
         // The odd part of radix^q fits in 64 bits up to exact_max.
         p.exact_max = p.binary ? p.qhi : read_last_power(r >> a, 64);
         p.digits = p.binary ? 64 / a : read_last_power(r, 64);
-        p.offset = total;
-        total += p.binary ? 0 : p.qhi - p.qlo + 1;
+        const t_fastradix &fr = fast_radixes.of[r];
+        p.offset = p.binary ? 0 : fr.offset + p.qlo - fr.jlo;
     }
-    t.total = total;
     return t;
 }
 inline constexpr t_readpowradixes read_pow_radixes = read_pow_radixes_make();
@@ -885,60 +849,42 @@ constexpr int32_t read_pow_k(const t_readpowradix &p, int32_t q)
     return (int32_t)(((int64_t)q * p.log_2) >> 32) - 63;
 }
 
-// The table's bits: m truncated from the big integer radix^q for q >= 0
-// (shifted up where it has fewer than 64 bits, then exact);
-// for q < 0 from floor(2^256 / radix^-q), made by -q divisions by radix
-// (floor(floor(a / r) / r) = floor(a / r^2)), which keeps at least 256 -
-// 190 = 66 bits to take 64 from. Cut at bit s, X = floor(radix^q * 2^t)
-// gives m = floor(X / 2^s) = floor(radix^q * 2^(t - s)), so delta < 1.
-// Along with the bits, each entry's k and exactness are checked against
-// read_pow_k and exact_max.
-inline constexpr int32_t READ_POW_SCALE = 256;
-
-struct t_readpows {
-    uint64_t m[read_pow_radixes.total];
-    bool holds;   // every entry normalised, its k and exactness as read_pow_k and exact_max say
-};
-
-constexpr t_readpows read_pows_make()
+// Entry q of radix r is the table's entry j = q: r^q = (c + delta) * 2^K
+// there, c = hi * 2^64 + lo. So r^q = (hi + (lo + delta) / 2^64) * 2^(K +
+// 64) with 0 <= (lo + delta) / 2^64 < 1: m = hi, truncated (the floor of
+// a floor is the floor), and k = K + 64; m is exact where the entry is
+// and lo = 0. Checked for every entry of every radix: that the table has
+// it, normalised, at offset + q - qlo, its k as read_pow_k makes it and
+// its exactness as exact_max says; a radix 2^a, k = a q - 63.
+constexpr bool read_pows_hold()
 {
-    t_readpows t{};
-    t.holds = true;
-    // x = floor(radix^q * 2^scale), cut to m at bit s.
-    auto put = [&t](const t_readpowradix &p, int32_t q, const t_readbig &x, int32_t scale,
-                   bool exact_so_far) {
-        int32_t s = read_big_bits(x) - 64;
-        uint64_t m = read_big_get32(x, s) | (uint64_t)read_big_get32(x, s + 32) << 32;
-        bool exact = exact_so_far && !read_big_below(x, s);
-        t.holds = t.holds && m >> 63 == 1 && s - scale == read_pow_k(p, q)
-            && exact == (q >= 0 && q <= p.exact_max);
-        t.m[p.offset + q - p.qlo] = m;
-    };
     for (uint32_t r = 2; r <= 64; r++) {
         const t_readpowradix &p = read_pow_radixes.of[r];
+        const t_fastradix &fr = fast_radixes.of[r];
         if (p.binary) {
             int32_t a = (int32_t)std::countr_zero(r);
             for (int32_t q = p.qlo; q <= p.qhi; q++)
-                t.holds = t.holds && read_pow_k(p, q) == a * q - 63;
+                if (read_pow_k(p, q) != a * q - 63)
+                    return false;
             continue;
         }
-        t_readbig b = read_big_power_of_two(0);
-        for (int32_t q = 0; q <= p.qhi; q++) {
-            put(p, q, b, 0, true);
-            t.holds = read_big_mul(b, r) && t.holds;
-        }
-        t_readbig d = read_big_power_of_two(READ_POW_SCALE);
-        static_assert(READ_POW_SCALE / 32 < READ_BIG_WORDS && READ_POW_SCALE - 190 >= 64);
-        bool exact = true;
-        for (int32_t q = -1; q >= p.qlo; q--) {
-            exact = read_big_div(d, r) == 0 && exact;
-            put(p, q, d, READ_POW_SCALE, exact);
+        if (p.qlo < fr.jleast || p.qhi > fr.jhi)
+            return false;
+        for (int32_t q = p.qlo; q <= p.qhi; q++) {
+            int32_t at = p.offset + q - p.qlo;
+            if (at != fr.offset + q - fr.jlo)
+                return false;
+            const t_pow128 &c = fast_pows.c[at];
+            int32_t kx = fast_pows.k[at];
+            bool exact = (kx & 1) != 0 && c.lo == 0;
+            if (c.hi >> 63 != 1 || (kx >> 1) + 64 != read_pow_k(p, q)
+                || exact != (q >= 0 && q <= p.exact_max))
+                return false;
         }
     }
-    return t;
+    return true;
 }
-inline constexpr t_readpows read_pows_one = read_pows_make();
-static_assert(read_pows_one.holds);
+static_assert(read_pows_hold());
 // A radix 2^a: every entry's k is a q - 63 exactly, and radix^q exact.
 static_assert(read_pow_radixes.of[2].log_2 == (int64_t)1 << 32
     && read_pow_radixes.of[64].log_2 == (int64_t)6 << 32);
@@ -949,15 +895,17 @@ static_assert(read_pow_radixes.of[2].digits == 64 && read_pow_radixes.of[10].dig
     && read_pow_radixes.of[3].digits == 40);
 static_assert(read_pow_radixes.of[10].exact_max == 27 && read_pow_radixes.of[10].qhi == 38
     && read_pow_radixes.of[10].qlo == -57);
-// 10^0 = 2^63 * 2^-63, 10^1 = 0xa << 60 * 2^-60, 10^-1 truncated.
-static_assert(read_pows_one.m[read_pow_radixes.of[10].offset - read_pow_radixes.of[10].qlo]
+// 10^0 = 2^63 * 2^-63, 10^1 = 0xa << 60 * 2^-60, 10^-1 truncated, and
+// the lowest, 10^-57 = 0xc8de047564d20a8b.. * 2^-253 (2^189 < 10^57 <
+// 2^190), truncated.
+static_assert(fast_pows.c[read_pow_radixes.of[10].offset - read_pow_radixes.of[10].qlo].hi
         == (uint64_t)1 << 63
-    && read_pows_one.m[read_pow_radixes.of[10].offset + 1 - read_pow_radixes.of[10].qlo]
+    && fast_pows.c[read_pow_radixes.of[10].offset + 1 - read_pow_radixes.of[10].qlo].hi
         == (uint64_t)0xa << 60
-    && read_pows_one.m[read_pow_radixes.of[10].offset - 1 - read_pow_radixes.of[10].qlo]
-        == 0xcccccccccccccccc);
-// The table's size in the binary: 8 bytes an entry.
-static_assert(sizeof read_pows_one.m < 40 * 1024);
+    && fast_pows.c[read_pow_radixes.of[10].offset - 1 - read_pow_radixes.of[10].qlo].hi
+        == 0xcccccccccccccccc
+    && fast_pows.c[read_pow_radixes.of[10].offset].hi == 0xc8de047564d20a8b
+    && read_pow_k(read_pow_radixes.of[10], -57) == -253);
 
 // The text as the one product reads it: V = w * radix^q, w of at most
 // `digits` digits, all the significant digits of the text.
@@ -1110,7 +1058,7 @@ inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t rad
     uint64_t at = (uint64_t)q - (uint64_t)(int64_t)p.qlo;
     if (at > (uint64_t)(p.qhi - p.qlo))
         return false;
-    uint64_t m = p.binary ? (uint64_t)1 << 63 : read_pows_one.m[p.offset + (int32_t)at];
+    uint64_t m = p.binary ? (uint64_t)1 << 63 : fast_pows.c[p.offset + (int32_t)at].hi;
     int32_t z = std::countl_zero(w);
     t_u128 x = limbnum_mul128(w << z, m);
     // W m >= 2^126; where hi >= 2^63, V lies in [2^b, 2^(b + 1)); else hi

@@ -416,6 +416,47 @@ t_number near_number(int radix, t_rng *rng)
     return near_number_upto(radix, rng, 0);
 }
 
+// The last n with radix^n < 2^bits.
+long last_power_below(int radix, unsigned long bits)
+{
+    t_mpz p, top;
+    mpz_set_ui(p.z, (unsigned long)radix);
+    mpz_ui_pow_ui(top.z, 2, bits);
+    long n = 0;
+    for (; mpz_cmp(p.z, top.z) < 0; n++)
+        mpz_mul_ui(p.z, p.z, (unsigned long)radix);
+    return n;
+}
+
+// A text w * radix^q with w of at most the digits that fill 64 bits and q
+// at an end of the powers the one product reads, or next to it: the
+// lowest, -n for the last radix^n < 2^190 (w * radix^q >= 2^-126 with
+// w < 2^64), with a large w that brings V to the normals' floor, and the
+// highest, the last radix^n < 2^128, with a w of few digits, so that V
+// stays below 2^128 or just passes it.
+t_number end_power_number(int radix, t_rng *rng)
+{
+    long lowest = -last_power_below(radix, 190), highest = last_power_below(radix, 128);
+    long digits = digits_in_64_bits(radix);
+    long at = rng->below(4);
+    t_number n;
+    if (at < 2) {
+        n.exponent = lowest + at;
+        n.digits.push_back((uint8_t)(radix - 1 - (rng->one_in(2) ? 0 : rng->below(radix / 2))));
+        for (long k = 1; k < digits; k++)
+            n.digits.push_back((uint8_t)rng->below(radix));
+    } else {
+        n.exponent = highest - (at - 2);
+        n.digits.push_back((uint8_t)(1 + rng->below(radix - 1)));
+        long more = rng->one_in(2) ? 0 : rng->below(digits);
+        for (long k = 0; k < more; k++)
+            n.digits.push_back((uint8_t)rng->below(radix));
+    }
+    n.has_exponent = true;
+    n.minus = rng->one_in(2);
+    return n;
+}
+
 // ---------------------------------------------------------------------------
 // The comparison.
 
@@ -516,6 +557,16 @@ TEST(ReadMpfr, FewDigitFloatsAndMidpointsMatchMpfr)
         [](int radix, t_rng *rng) { return near_number_upto(radix, rng, digits_in_64_bits(radix) + 1); },
         0x73686f72u, "floats and midpoints of few digits, radixes 2..62, MPFR");
     EXPECT_GT(t.ties, 0);
+}
+
+// The lowest and highest powers of each radix that the one product reads
+// from the table of powers, and those next to them.
+TEST(ReadMpfr, EndPowersOfTheOneProductMatchMpfr)
+{
+    against_references(2, 62, texts_per_radix, end_power_number, 0x656e6473u,
+        "texts at the ends of the powers, radixes 2..62, MPFR");
+    against_references(63, 64, texts_per_radix_63_64, end_power_number, 0x656e6436u,
+        "texts at the ends of the powers, radixes 63 and 64, exact rationals");
 }
 
 TEST(ReadMpfr, Radixes63And64MatchExactRationals)
