@@ -407,6 +407,41 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
     return (int32_t)(out - text);
 }
 
+// The round-trip precision of each radix, at which "%r" lays its digits out.
+struct t_roundtrip_table {
+    int8_t of[65];
+};
+constexpr t_roundtrip_table convert_roundtrip_make()
+{
+    t_roundtrip_table t{};
+    for (int32_t radix = 2; radix <= 64; radix++)
+        t.of[radix] = (int8_t)limbnum_roundtrip_precision(radix);
+    return t;
+}
+constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
+
+// Bare "%r" (no flags, no width, no literal text) of a finite non-zero
+// float: the fast shortest digits in one word, laid out as g at the
+// round-trip precision N, where they fit the word writer (at most eight
+// digits, and a fixed layout's integer digits within the word); -1 where
+// they do not, and the general route writes the text.
+[[gnu::always_inline]] inline int32_t convert_shortest_bare(char *text, float f, int32_t r,
+    int32_t ebase, t_limbstyle style)
+{
+    int32_t radix = limbnum_clamp_radix(r);
+    int32_t N = convert_roundtrip.of[radix];
+    t_digits d;
+    if (!limbnum_fast_shortest(&d, f, radix) || d.count > 8 || (d.lead >= 8 && d.lead < N))
+        return -1;
+    // 123e-2 -> 1.23 (radix 10, N = 9); 4e+9 stays in the exponent layout.
+    t_digitword w = limbnum_emit_word(d.q, d.count, radix);
+    char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, N,
+        limbnum_clamp_radix(ebase), style.exp_digits);
+    LIMBNUM_CHECK(out - text <= convert_word_max);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
 // The default layout of a finite non-zero float. An odd radix's cap on
 // the precision (LIMBNUM_ODD_DIGITS) changes no text here: the fast digits
 // take no precision that large, and a whole number's digits lie below
@@ -457,7 +492,7 @@ int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
 }
 
 // The short routes under the fast paths: the default layout ("%g" plain),
-// and "%e" and "%.Nf" bare, with no flags, no width and no literal text;
+// and "%e", "%.Nf" and "%r" bare, with no flags, no width and no literal text;
 // every other template, and the exact path, take the general route. The
 // choice is made before either route's frame is set up.
 inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath path)
@@ -470,7 +505,7 @@ inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath pat
     if (t->length != 0 || t->flags != 0 || t->width != 0)
         return false;
     return (t->conversion == 'g' && t->precision < 0) || t->conversion == 'e'
-        || t->conversion == 'f';
+        || t->conversion == 'f' || t->conversion == 'r';
 }
 
 // Precondition: convert_takes_short.
@@ -479,6 +514,10 @@ inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath pat
 {
     if (t == nullptr || t->conversion == 'g')
         return convert_default(text, f, r, precision, ebase, style, path);
+    if (t->conversion == 'r') {
+        int32_t n = convert_shortest_bare(text, f, r, ebase, style);
+        return n >= 0 ? n : convert_general(text, t, f, r, precision, ebase, style, path);
+    }
     return convert_bare(text, t, f, r, precision, ebase, style, path);
 }
 

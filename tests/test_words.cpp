@@ -169,7 +169,9 @@ std::string exact_text(const t_limbtemplate *t, float f, int32_t r, int32_t p, t
 // The floats at the short routes' hand-overs: whole numbers on either side
 // of 2^24, 2^64 and of the split of the 128-bit number at 2^64 words, the
 // largest float; numbers of 8 and 9 significant digits with the lead where
-// the fixed layouts change (-7 to 8); ties and carries into a new digit.
+// the fixed layouts change (-7 to 8), which for "%r" in radix 10 puts
+// eight digits at lead 7 in the word and at lead 8 (123456780) outside it;
+// ties and carries into a new digit.
 std::vector<float> handover_floats()
 {
     std::vector<float> v;
@@ -184,7 +186,7 @@ std::vector<float> handover_floats()
     near(3.4028235e38f);
     for (double x : {12345678.0, 99999999.0, 1234567.8, 9999999.5, 0.12345678, 0.0000012345678,
              0.00000012345, 0.00099999994, 9.9999995e-8, 999999.94, 0.005, 0.015, 0.125, 2.5,
-             1.0e8, 1.0e-7, 255.5, 65535.996, 16777215.0, 1.8446744e19, 1.0e20, 1.0e30})
+             1.0e8, 1.2345678e8, 2.5e9, 1.0e-7, 255.5, 65535.996, 16777215.0, 1.8446744e19, 1.0e20, 1.0e30})
         near((float)x);
     return v;
 }
@@ -193,7 +195,7 @@ TEST(ShortRoutes, AgreeWithTheExactPathAtTheirHandOvers)
 {
     const char *const forms[] = {"%e", "%.0e", "%.7e", "%.8e", "%f", "%.0f", "%.1f", "%.2f",
         "%.7f", "%.8f", "%.30f", "%#.0f", "%+.2f", "%20.2f", "%-+#45.3f", "%040.1f", "% .2f",
-        "%g", "%.8g", "%.9g"};
+        "%g", "%.8g", "%.9g", "%r"};
     std::vector<float> floats = handover_floats();
     for (const t_fpdirection_info &dir : fpenv_directions) {
         t_round_scope scope(dir.direction);
