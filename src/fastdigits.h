@@ -41,9 +41,9 @@ bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_
 
 // |f| rounded at the j-th digit after the radix point (j < 0: -j places
 // before it) in direction dir, for the finite non-zero float f in radix
-// 2..64. On success fills *d (count the digits of the rounded q, which is
-// at least 1) and returns true. Returns false when it cannot decide, when
-// the rounded value is 0, or when q would not fit in 64 bits.
+// 2..64. On success fills *d (count the digits of the rounded q; a q of 0,
+// where f rounds to zero, is the one digit 0 at lead 0) and returns true.
+// Returns false when it cannot decide or when q would not fit in 64 bits.
 bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirection dir);
 
 // The shortest digits of |f| that read back as f under round to nearest,
