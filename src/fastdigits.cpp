@@ -615,6 +615,15 @@ constexpr bool fast_short_holds()
 }
 static_assert(fast_short_holds());
 
+constexpr bool fast_short_every_holds()
+{
+    int32_t least = fast_radixes.of[2].most_short;
+    for (int32_t radix = 3; radix <= 64; radix++)
+        least = fast_radixes.of[radix].most_short < least ? fast_radixes.of[radix].most_short : least;
+    return least == LIMBNUM_FAST_SHORT_EVERY;
+}
+static_assert(fast_short_every_holds());
+
 } // namespace
 
 int32_t limbnum_fast_precision(int32_t radix)
@@ -658,7 +667,7 @@ bool limbnum_fast_power(t_fastpower *p, int32_t radix, int32_t j)
 
 // The precisions of the short tier: it first, and where it cannot decide,
 // the 128-bit one.
-[[gnu::noinline]] static bool fast_significant_short(t_digits *d, float f, int32_t radix, int32_t P,
+[[gnu::noinline]] bool limbnum_fast_significant_short(t_digits *d, float f, int32_t radix, int32_t P,
     t_fpdirection dir)
 {
     const t_fastradix &fr = fast_radixes.of[radix];
@@ -676,7 +685,7 @@ bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_
 {
     const t_fastradix &fr = fast_radixes.of[radix];
     if (P <= fr.most_short)
-        return fast_significant_short(d, f, radix, P, dir);
+        return limbnum_fast_significant_short(d, f, radix, P, dir);
     if (P > fr.most)
         return false;
     return fast_significant_long(d, f, radix, P, dir);

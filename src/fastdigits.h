@@ -39,6 +39,14 @@ int32_t limbnum_fast_short_precision(int32_t radix);
 // with lead raised) and returns true. Returns false when it cannot decide.
 bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_fpdirection dir);
 
+// The precisions that every radix's short tier takes: 64^7 = 2^42 is the
+// most the tier's bound allows (fastdigits.cpp checks it against each
+// radix). For P up to it, limbnum_fast_significant_short is
+// limbnum_fast_significant, without the choice of tier.
+inline constexpr int32_t LIMBNUM_FAST_SHORT_EVERY = 7;
+bool limbnum_fast_significant_short(t_digits *d, float f, int32_t radix, int32_t P,
+    t_fpdirection dir);
+
 // |f| rounded at the j-th digit after the radix point (j < 0: -j places
 // before it) in direction dir, for the finite non-zero float f in radix
 // 2..64. On success fills *d (count the digits of the rounded q; a q of 0,
