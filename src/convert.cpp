@@ -311,6 +311,16 @@ inline bool convert_finite_nonzero(uint32_t bits)
     return (int32_t)(out - text);
 }
 
+// The significant digits, by the short tier without the choice of tier
+// where every radix's short tier takes P.
+inline bool convert_significant(t_digits *d, float f, int32_t radix, int32_t P,
+    t_fpdirection dir)
+{
+    if (P <= LIMBNUM_FAST_SHORT_EVERY)
+        return limbnum_fast_significant_short(d, f, radix, P, dir);
+    return limbnum_fast_significant(d, f, radix, P, dir);
+}
+
 // The fast digits written where they decide: the digits of at most eight
 // places as one word, more through the digit buffer.
 inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int32_t P,
@@ -356,7 +366,7 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
         fast = convert_small_whole(&d, bits, radix, p + 1);
         if (!fast) {
             dir = fpenv_direction();
-            fast = limbnum_fast_significant(&d, f, radix, p + 1, dir);
+            fast = convert_significant(&d, f, radix, p + 1, dir);
         }
         if (fast && p < 8) {
             // count <= p + 1 <= 8, the digits past count "0".
@@ -456,7 +466,7 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     if (convert_small_whole(&d, bits, radix, P))
         return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
     t_fpdirection dir = fpenv_direction();
-    if (limbnum_fast_significant(&d, f, radix, P, dir))
+    if (convert_significant(&d, f, radix, P, dir))
         return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
     t_request q = convert_default_request(r, precision, ebase, style);
     return convert_exact_text(text, &q, f, dir, style, path);

@@ -338,6 +338,15 @@ constexpr bool fast_short_holds()
 }
 static_assert(fast_short_holds());
 
+constexpr bool fast_short_every_holds()
+{
+    int32_t least = fast_radixes.of[2].most_short;
+    for (int32_t radix = 3; radix <= 64; radix++)
+        least = fast_radixes.of[radix].most_short < least ? fast_radixes.of[radix].most_short : least;
+    return least == LIMBNUM_FAST_SHORT_EVERY;
+}
+static_assert(fast_short_every_holds());
+
 } // namespace
 
 int32_t limbnum_fast_precision(int32_t radix)
@@ -381,7 +390,7 @@ bool limbnum_fast_power(t_fastpower *p, int32_t radix, int32_t j)
 
 // The precisions of the short tier: it first, and where it cannot decide,
 // the 128-bit one.
-[[gnu::noinline]] static bool fast_significant_short(t_digits *d, float f, int32_t radix, int32_t P,
+[[gnu::noinline]] bool limbnum_fast_significant_short(t_digits *d, float f, int32_t radix, int32_t P,
     t_fpdirection dir)
 {
     const t_fastradix &fr = fast_radixes.of[radix];
@@ -399,7 +408,7 @@ bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_
 {
     const t_fastradix &fr = fast_radixes.of[radix];
     if (P <= fr.most_short)
-        return fast_significant_short(d, f, radix, P, dir);
+        return limbnum_fast_significant_short(d, f, radix, P, dir);
     if (P > fr.most)
         return false;
     return fast_significant_long(d, f, radix, P, dir);
@@ -410,31 +419,33 @@ bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirecti
     t_binary x = fast_binary(f);
     t_scaled v;
     // The entry and its shift once for both tiers: the short one where the
-    // reading's error is bounded (sh >= 45) and q is at least 1, else, or
-    // where it cannot decide, the 128-bit one (at sh + 64 fraction bits).
+    // reading's error is bounded (sh >= 45), else, or where it cannot
+    // decide, the 128-bit one (at sh + 64 fraction bits). Neither bound on
+    // the fraction's error rests on q, so an integer part of 0 (|f| below
+    // one unit of the cut) is decided as any other: it rounds to 0 or to
+    // one unit. The exact path's cut is a share of the number itself, below
+    // one unit here, so it stays within the margin as well.
     int32_t at = fast_entry(radix, j);
     if (at >= 0) {
         int32_t sh = fast_shift64(at, x.e);
         int up = -1;
         if (sh >= SHORT_SH_MIN && sh <= SHORT_SH_HI) {
             fast_read_short(&v, x.sig, at, sh);
-            if (v.q)
-                up = fast_decide(v, radix, dir, x.negative);
+            up = fast_decide(v, radix, dir, x.negative);
         }
         if (up < 0 && sh + 64 >= 88 && sh + 64 <= 151) {
             fast_read_wide(&v, x.sig, at, fast_pows.k[at], sh + 64);
-            if (v.q) {
-                up = fast_decide(v, radix, dir, x.negative);
-                if (up < 0)
-                    return false;
-            }
+            up = fast_decide(v, radix, dir, x.negative);
+            if (up < 0)
+                return false;
         }
         if (up >= 0) {
+            // A zero result is the digit 0 at lead 0, as below.
             uint64_t q = v.q + (uint64_t)up;
             int32_t count = limbnum_digit_count(radix, q);
             d->q = q;
             d->count = count;
-            d->lead = count - 1 - j;
+            d->lead = q == 0 ? 0 : count - 1 - j;
             d->negative = x.negative;
             return true;
         }

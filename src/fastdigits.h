@@ -39,11 +39,19 @@ int32_t limbnum_fast_short_precision(int32_t radix);
 // with lead raised) and returns true. Returns false when it cannot decide.
 bool limbnum_fast_significant(t_digits *d, float f, int32_t radix, int32_t P, t_fpdirection dir);
 
+// The precisions that every radix's short tier takes: 64^7 = 2^42 is the
+// most the tier's bound allows (fastdigits.cpp checks it against each
+// radix). For P up to it, limbnum_fast_significant_short is
+// limbnum_fast_significant, without the choice of tier.
+inline constexpr int32_t LIMBNUM_FAST_SHORT_EVERY = 7;
+bool limbnum_fast_significant_short(t_digits *d, float f, int32_t radix, int32_t P,
+    t_fpdirection dir);
+
 // |f| rounded at the j-th digit after the radix point (j < 0: -j places
 // before it) in direction dir, for the finite non-zero float f in radix
-// 2..64. On success fills *d (count the digits of the rounded q, which is
-// at least 1) and returns true. Returns false when it cannot decide, when
-// the rounded value is 0, or when q would not fit in 64 bits.
+// 2..64. On success fills *d (count the digits of the rounded q; a q of 0,
+// where f rounds to zero, is the one digit 0 at lead 0) and returns true.
+// Returns false when it cannot decide or when q would not fit in 64 bits.
 bool limbnum_fast_at(t_digits *d, float f, int32_t radix, int32_t j, t_fpdirection dir);
 
 // The shortest digits of |f| that read back as f under round to nearest,

@@ -31,21 +31,12 @@ static_assert(write_reciprocals_hold());
 
 // "e", the sign of lead, and |lead| in radix ebase with at least width
 // digits: radix 10, 1e6 -> "e+06"; radix 2, ebase 2, 2^-149 -> "e-10010101".
-// A float's |lead| is at most 149 (radix 2).
-char *write_exponent(char *out, int32_t lead, int32_t ebase, int32_t width)
+// A float's |lead| is at most 149 (radix 2). The common case, exactly two
+// digits, inline in each writer; any other count by a call that writes
+// the digits of mag = |lead| from out.
+[[gnu::noinline]] char *write_exponent_long(char *out, uint32_t mag, int32_t ebase, int32_t width)
 {
-    uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
-    out[0] = 'e';
-    out[1] = lead < 0 ? '-' : '+';
-    out += 2;
     uint32_t reciprocal = write_reciprocals[ebase];
-    if (width == 2 && mag < (uint32_t)(ebase * ebase)) {
-        // The common case: exactly two digits.
-        uint32_t q = (mag * reciprocal) >> 16;
-        out[0] = dgt[q];
-        out[1] = dgt[mag - q * (uint32_t)ebase];
-        return out + 2;
-    }
     int32_t n = limbnum_digit_count(ebase, mag);
     if (n < width)
         n = width;
@@ -55,6 +46,21 @@ char *write_exponent(char *out, int32_t lead, int32_t ebase, int32_t width)
         mag = q;
     }
     return out + n;
+}
+
+[[gnu::always_inline]] inline char *write_exponent(char *out, int32_t lead, int32_t ebase, int32_t width)
+{
+    uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
+    out[0] = 'e';
+    out[1] = lead < 0 ? '-' : '+';
+    out += 2;
+    if (width == 2 && mag < (uint32_t)(ebase * ebase)) {
+        uint32_t q = (mag * write_reciprocals[ebase]) >> 16;
+        out[0] = dgt[q];
+        out[1] = dgt[mag - q * (uint32_t)ebase];
+        return out + 2;
+    }
+    return write_exponent_long(out, mag, ebase, width);
 }
 
 // n characters from src to out, without a call: whole words, the last of

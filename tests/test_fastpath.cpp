@@ -305,7 +305,10 @@ TEST(FastPath, DigitsAtAGivenPosition)
         {10, -3, FPENV_UPWARD, true, 2},
         {10, 10, FPENV_TO_NEAREST, true, 12345677490234},
         {16, 0, FPENV_TO_NEAREST, true, 0x4d3},
-        {10, -4, FPENV_TO_NEAREST, false, 0},   // the integer part is 0: outside the domain
+        {10, -4, FPENV_TO_NEAREST, true, 0},    // 0.12345678 at the units: rounds to 0
+        {10, -4, FPENV_UPWARD, true, 1},        // or up to one unit
+        {10, -4, FPENV_TOWARD_ZERO, true, 0},
+        {10, -3, FPENV_TO_NEAREST, true, 1},    // 1.2345678 at the units
         {10, 400, FPENV_TO_NEAREST, false, 0},  // outside the table
     };
     for (const auto &c : cases) {
@@ -315,7 +318,7 @@ TEST(FastPath, DigitsAtAGivenPosition)
         if (c.answers) {
             EXPECT_EQ(d.q, c.q);
             EXPECT_EQ(d.count, limbnum_digit_count(c.radix, c.q));
-            EXPECT_EQ(d.lead, d.count - 1 - c.j);
+            EXPECT_EQ(d.lead, c.q == 0 ? 0 : d.count - 1 - c.j);
         }
     }
     // 1.5 at the units digit: an even radix's tie to even, an odd radix's left.

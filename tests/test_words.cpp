@@ -90,6 +90,43 @@ TEST(WordEmitter, EveryRadixAndCountAgreesWithDivision)
     }
 }
 
+// The powers of two up to 32 spread their bit fields into bytes in lanes
+// and turn the values into characters eight bytes at once; a lane's or a
+// byte's edge shows where one field bleeds into the next. Radixes 2 and 4
+// take every q at every count, 8 every q up to six digits; 16 and 32
+// (where the letters start, and 'l' is skipped) every digit value in every
+// place, the others all 0 or all R - 1.
+TEST(WordEmitter, PowersOfTwoAgreeWithDivisionInEveryPlace)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        GTEST_SKIP() << "the word route serves little-endian machines";
+    auto check = [](uint64_t q, int32_t r, int32_t count) {
+        std::string want = plain_digits(q, r, count);
+        t_digitword w = limbnum_emit_word(q, count, r);
+        char got[8];
+        memcpy(got, &w.text, 8);
+        return std::string(got, 8) == want + std::string((size_t)(8 - count), '0')
+            && w.sig == plain_significant(want);
+    };
+    for (int32_t r : {2, 4, 8})
+        for (int32_t count = 1; count <= (r == 8 ? 6 : 8); count++)
+            for (uint64_t q = power_of(r, count - 1) * (count > 1); q < power_of(r, count); q++)
+                ASSERT_TRUE(check(q, r, count)) << "radix " << r << " q " << q;
+    for (int32_t r : {16, 32})
+        for (int32_t count = 1; count <= 8; count++)
+            for (int32_t place = 0; place < count; place++)
+                for (uint64_t v = 0; v < (uint64_t)r; v++)
+                    for (uint64_t others : {(uint64_t)0, (uint64_t)r - 1}) {
+                        uint64_t q = 0;
+                        for (int32_t k = count - 1; k >= 0; k--)
+                            q = q * (uint64_t)r + (k == place ? v : others);
+                        if (q < power_of(r, count - 1) && count > 1)
+                            continue;   // not count digits
+                        ASSERT_TRUE(check(q, r, count))
+                            << "radix " << r << " q " << q << " count " << count;
+                    }
+}
+
 // Radix 10's integer emitter at every count, across its groups of eight.
 TEST(WordEmitter, RadixTenIntegersAcrossGroupsOfEight)
 {
