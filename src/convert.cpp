@@ -430,19 +430,40 @@ constexpr t_roundtrip_table convert_roundtrip_make()
 }
 constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 
+// The fast shortest digits that do not fit the word writer (more than
+// eight of them, or a fixed layout's integer digits past the word), laid
+// out as g at the round-trip precision N by the digit buffer, as
+// convert_shortest lays them out.
+[[gnu::noinline]] int32_t convert_shortest_long(char *text, const t_digits *d, int32_t radix,
+    int32_t N, int32_t ebase, int32_t exp_digits)
+{
+    constexpr int32_t room = LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_INTEGER_DIGITS_SLACK;
+    char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
+    memset(digits, '0', room);
+    int32_t count = limbnum_emit_integer(digits, d->q, d->count, radix);
+    t_digittext n = {digits, count, room, d->lead, d->negative != 0};
+    char *out = limbnum_write_g(text, &n, N, ebase, exp_digits);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
 // Bare "%r" (no flags, no width, no literal text) of a finite non-zero
-// float: the fast shortest digits in one word, laid out as g at the
-// round-trip precision N, where they fit the word writer (at most eight
-// digits, and a fixed layout's integer digits within the word); -1 where
-// they do not, and the general route writes the text.
+// float: the fast shortest digits, laid out as g at the
+// round-trip precision N, by the word writer where they fit it (at most
+// eight digits, and a fixed layout's integer digits within the word) and
+// by the digit buffer otherwise; -1 where the fast digits cannot decide,
+// and the general route writes the text.
 [[gnu::always_inline]] inline int32_t convert_shortest_bare(char *text, float f, int32_t r,
     int32_t ebase, t_limbstyle style)
 {
     int32_t radix = limbnum_clamp_radix(r);
     int32_t N = convert_roundtrip.of[radix];
     t_digits d;
-    if (!limbnum_fast_shortest(&d, f, radix) || d.count > 8 || (d.lead >= 8 && d.lead < N))
+    if (!limbnum_fast_shortest(&d, f, radix))
         return -1;
+    if (d.count > 8 || (d.lead >= 8 && d.lead < N))
+        return convert_shortest_long(text, &d, radix, N, limbnum_clamp_radix(ebase),
+            style.exp_digits);
     // 123e-2 -> 1.23 (radix 10, N = 9); 4e+9 stays in the exponent layout.
     t_digitword w = limbnum_emit_word(d.q, d.count, radix);
     char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, N,
