@@ -3,6 +3,7 @@
 #include "write.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -48,6 +49,28 @@ static_assert(write_reciprocals_hold());
     return out + n;
 }
 
+// Radix 2's exponent digits, n of them (1 <= n <= 8, mag < 2^n), as eight
+// characters from out in one store, which writes up to 7 past the last:
+// each byte of the multiplied word holds all of mag's bits, the mask keeps
+// bit 7 - k in byte k (mag moved up 8 - n places, so byte k keeps bit
+// n - 1 - k of mag, the first digit in the lowest byte), and the low seven
+// bits of a byte plus 0x7f reach its bit 7 just when one of them is set,
+// without a carry into the next byte (0x7f + 0x7f < 0x100). Stored
+// little-endian, so on little-endian machines only.
+[[gnu::noinline]] char *write_exponent_bits(char *out, uint32_t mag, int32_t n)
+{
+    constexpr uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
+    constexpr uint64_t high = 0x8080808080808080u;
+    uint64_t t = ((uint64_t)(mag << (8 - n)) * 0x0101010101010101u) & 0x0102040810204080u;
+    uint64_t bits = ((((t & low7) + low7) | t) & high) >> 7;
+    uint64_t text = bits + 0x3030303030303030u;
+    memcpy(out, &text, 8);
+    return out + n;
+}
+static_assert(dgt[0] == '0' && dgt[1] == '1');
+
+// Slack: out has room for 7 chars past the exponent.
+template <bool Slack = false>
 [[gnu::always_inline]] inline char *write_exponent(char *out, int32_t lead, int32_t ebase, int32_t width)
 {
     uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
@@ -59,6 +82,13 @@ static_assert(write_reciprocals_hold());
         out[0] = dgt[q];
         out[1] = dgt[mag - q * (uint32_t)ebase];
         return out + 2;
+    }
+    if constexpr (Slack && std::endian::native == std::endian::little) {
+        // A float's |lead| is below 2^8, so its binary digits fit a word.
+        if (ebase == 2 && width <= 8 && mag < 256) {
+            int32_t n = (int32_t)std::bit_width(mag | 1);
+            return write_exponent_bits(out, mag, n < width ? width : n);
+        }
     }
     return write_exponent_long(out, mag, ebase, width);
 }
@@ -251,7 +281,7 @@ char *limbnum_write_g(char *out, const t_digittext *n, int32_t P, int32_t ebase,
     out[0] = d[0];
     out[1] = '.';
     out = count > 1 ? write_words(out + 2, d + 1, count - 1) : out + 1;
-    return write_exponent(out, lead, ebase, exp_digits);
+    return write_exponent<true>(out, lead, ebase, exp_digits);
 }
 
 // The word's characters stored from out: they are the text's characters in
@@ -289,7 +319,7 @@ char *limbnum_write_g_word(char *out, const t_digitword *w, int32_t lead, bool m
     out[1] = '.';
     write_word(out + 2, w->text >> 8);
     out += sig > 1 ? sig + 1 : 1;
-    return write_exponent(out, lead, ebase, exp_digits);
+    return write_exponent<true>(out, lead, ebase, exp_digits);
 }
 
 char *limbnum_write_e_word(char *out, const t_digitword *w, int32_t lead, bool minus,
@@ -302,7 +332,7 @@ char *limbnum_write_e_word(char *out, const t_digitword *w, int32_t lead, bool m
     out[1] = '.';
     write_word(out + 2, w->text >> 8);
     out += after > 0 ? after + 2 : 1;
-    return write_exponent(out, lead, ebase, exp_digits);
+    return write_exponent<true>(out, lead, ebase, exp_digits);
 }
 
 char *limbnum_write_f_word(char *out, const t_digitword *w, int32_t lead, bool minus,

@@ -8,6 +8,7 @@
 #include "emit.h"
 #include "fpenv.h"
 #include "template.h"
+#include "write.h"
 
 #include <gtest/gtest.h>
 
@@ -269,3 +270,27 @@ TEST(ShortRoutes, AgreeWithTheExactPathAtTheirHandOvers)
 }
 
 } // namespace
+
+// Radix 2's exponent digits are written as one word of spread bits by the
+// writers that have room past the text, and digit by digit by the general
+// writer: the two agree for every float's lead (2^-149 .. 2^127), with the
+// style's minimum width below, at and past the 8 digits the word holds,
+// and with the zero exponent.
+TEST(WordWriter, RadixTwoExponentsAgreeWithTheGeneralWriter)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        GTEST_SKIP() << "the word writers store little-endian words";
+    const char digits[] = "1000000000000000000000000000000";
+    t_digitword w = {0x3030303030303031u, 1};
+    for (int32_t width : {1, 2, 3, 7, 8, 9}) {
+        for (int32_t lead = -149; lead <= 127; lead++) {
+            t_layout l = {'e', 0, 0, 0, 2, width};
+            t_digittext n = {digits, 1, 31, lead, lead % 3 == 0};
+            char want[64] = {}, got[64] = {};
+            char *want_end = limbnum_write_layout(want, &l, &n);
+            char *got_end = limbnum_write_e_word(got, &w, lead, n.minus, 0, 2, width);
+            EXPECT_EQ(std::string(want, want_end), std::string(got, got_end))
+                << "lead " << lead << " width " << width;
+        }
+    }
+}
