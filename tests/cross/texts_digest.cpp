@@ -118,19 +118,11 @@ int main(int argc, char **argv)
                                        precision, ebase, style);
             d.add_text(text, n);
             texts++;
-            // Read back the default text and the shortest one.
-            if (which == 0 || which == 4) {
-                float back = 0;
-                bool ok = limbnum_read(&back, text, (size_t)n, radix, ebase, dirs[m]);
-                uint32_t b;
-                memcpy(&b, &back, sizeof b);
-                d.add(&ok, 1);
-                d.add(&b, sizeof b);
-                reads++;
-            } else if ((s >> 48) % 8 == 0) {
-                // Any other text read as a number of its radix: most are
-                // refused (a template's text, a width's spaces); the rest
-                // read back.
+            // Read back the default text and the shortest one, and one in
+            // eight of the others as a number of their radix: most of those
+            // are refused (a template's text, a width's spaces), the rest
+            // read back.
+            if (which == 0 || which == 4 || (s >> 48) % 8 == 0) {
                 float back = 0;
                 bool ok = limbnum_read(&back, text, (size_t)n, radix, ebase, dirs[m]);
                 uint32_t b;
