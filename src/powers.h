@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fastdigits.h"
+#include "mul128.h"
 #include "radix.h"
 
 #include <array>
@@ -71,6 +72,17 @@ constexpr uint32_t big_div(t_big &b, uint32_t r)
     return (uint32_t)rem;
 }
 
+// The last n >= 0 with bits(r^n) <= most, r <= 64: for most <= 505 the
+// product that passes most, below 2^(most + 6), still fits in 512 bits.
+constexpr int32_t big_last_power(uint32_t r, int32_t most)
+{
+    t_big b = big_one();
+    int32_t n = 0;
+    while (big_mul(b, r) && big_bits(b) <= most)
+        n++;
+    return n;
+}
+
 // Bits pos .. pos + 31 of b, where bits below 0 are 0.
 constexpr uint32_t big_get32(const t_big &b, int32_t pos)
 {
@@ -117,29 +129,28 @@ struct t_fastradix {
     uint64_t log_2;
 };
 
-// floor(log2 r * 2^32), by squaring a 1.62 fixed-point value (each squaring
-// truncates, so the last bits may be low; the estimate it feeds is checked
-// and corrected at run time).
+// floor(log2 r * 2^32), perhaps a few units low: bit i of the fraction
+// is whether y^2 reaches 2, for the 2.62 fixed-point y, and each squaring
+// truncates. The estimates it feeds (fast_radixes' log_2, the reader's k
+// of an entry) are checked against the table or corrected at run time.
 constexpr uint64_t fast_log2_fixed(uint32_t r)
 {
     int32_t ip = (int32_t)std::bit_width(r) - 1;
-    uint64_t y = (uint64_t)r << (62 - ip);
-    uint64_t frac = 0;
+    uint64_t y = (uint64_t)r << (62 - ip), frac = 0;
     for (int32_t bit = 31; bit >= 0; bit--) {
-        // y * y >> 62 in 32-bit pieces: y < 2^63, the square below 2^126
-        uint64_t a = y >> 32, b = (uint32_t)y;
-        uint64_t lo = b * b, mid1 = a * b, hi = a * a;
-        uint64_t mid = (lo >> 32) + (uint32_t)mid1 + (uint32_t)mid1;
-        uint64_t high = hi + (mid1 >> 32) + (mid1 >> 32) + (mid >> 32);
-        uint64_t low = (mid << 32) | (uint32_t)lo;
-        y = (high << 2) | (low >> 62);
-        if (y >= ((uint64_t)1 << 63)) {
+        t_u128 sq = limbnum_mul128_portable(y, y);   // y < 2^63: sq < 2^126
+        y = sq.hi << 2 | sq.lo >> 62;
+        if (y >> 63 != 0) {
             y >>= 1;
             frac |= (uint64_t)1 << bit;
         }
     }
-    return ((uint64_t)ip << 32) | frac;
+    return (uint64_t)ip << 32 | frac;
 }
+// log2 10 = 3.32192809488736..., 2^32 * 0.32192809488736 = 1382670639.6.
+static_assert(fast_log2_fixed(2) == (uint64_t)1 << 32 && fast_log2_fixed(64) == (uint64_t)6 << 32
+    && fast_log2_fixed(10) >> 32 == 3 && (uint32_t)fast_log2_fixed(10) <= 1382670639
+    && (uint32_t)fast_log2_fixed(10) >= 1382670639 - 32);
 
 // The reader's one product (read.cpp) meets radix^q for a w < 2^64 and
 // V = w radix^q >= 2^-126, so radix^q > 2^-190: its lowest q is minus the
@@ -161,37 +172,14 @@ constexpr t_fastradix fast_radix_of(int32_t radix)
         fr.most_short++;
     // Leading exponents of floats: from -(least k with r^k >= 2^149) for
     // 2^-149 to the greatest n with r^n < 2^128.
-    t_big b = big_one();
-    int32_t lead_min = 0;
-    while (big_bits(b) <= 149) {
-        big_mul(b, (uint32_t)radix);
-        lead_min--;
-    }
-    b = big_one();
-    int32_t lead_max = 0;
-    for (;;) {
-        t_big next = b;
-        big_mul(next, (uint32_t)radix);
-        if (big_bits(next) > 128)
-            break;
-        b = next;
-        lead_max++;
-    }
+    int32_t lead_min = -(big_last_power((uint32_t)radix, 149) + 1);
+    int32_t lead_max = big_last_power((uint32_t)radix, 128);
     // j = P - 1 - lead, and one place either side for a corrected estimate.
     fr.jlo = -lead_max - 2;
     fr.jhi = fr.most - lead_min + 1;
     // The reader's lowest q, below jlo, for a radix other than 2^a (the
     // reader keeps no entries for those).
-    b = big_one();
-    int32_t read_least = 0;
-    for (;;) {
-        t_big next = b;
-        big_mul(next, (uint32_t)radix);
-        if (big_bits(next) > READ_POW_BITS)
-            break;
-        b = next;
-        read_least--;
-    }
+    int32_t read_least = -big_last_power((uint32_t)radix, READ_POW_BITS);
     fr.jleast = std::has_single_bit((uint32_t)radix) || read_least > fr.jlo ? fr.jlo : read_least;
     fr.log_2 = UINT64_MAX / fast_log2_fixed((uint32_t)radix) + 1;
     return fr;

@@ -548,6 +548,41 @@ static_assert(read_powers.of[10].up[4].m == (uint64_t)10000000000000000u << 10
 static_assert(read_powers.of[3].down[0].m == 0xaaaaaaaaaaaaaaaau
     && read_powers.of[3].down[0].e == -65);
 
+// The squarings against the table of powers (powers.h), where it holds
+// radix^(+-2^i): there r^j = (hi + f) * 2^(k + 64) with 0 <= f < 1. An
+// entry m * 2^e on or below r^j, within (2^(i + 1) - 1) * 2^-63 of it as
+// read_bracket counts, has e = k + 64 and m <= hi, and (hi + f - m) /
+// (hi + f) <= (2^(i + 1) - 1) * 2^-63 holds where (hi + 1 - m) * 2^63 <=
+// (2^(i + 1) - 1) * hi.
+constexpr bool read_powers_agree()
+{
+    for (int32_t r = 2; r <= 64; r++) {
+        const t_fastradix &fr = fast_radixes.of[r];
+        for (int32_t i = 0; i < READ_POWERS; i++) {
+            for (int32_t sign = -1; sign <= 1; sign += 2) {
+                int32_t j = sign << i;
+                if (j < fr.jleast || j > fr.jhi)
+                    continue;
+                t_approx a = sign > 0 ? read_powers.of[r].up[i] : read_powers.of[r].down[i];
+                uint64_t hi = fast_pows.c[fr.offset + j - fr.jlo].hi;
+                int32_t k = fast_pows.k[fr.offset + j - fr.jlo] >> 1;
+                if (a.e != k + 64 || a.m > hi)
+                    return false;
+                // hi + 1 - m <= 2^8 here, so its product with 2^63 is
+                // (hi + 1 - m) >> 1 in the high word.
+                uint64_t gap = hi + 1 - a.m;
+                t_u128 allowed = limbnum_mul128_portable(((uint64_t)2 << i) - 1, hi);
+                uint64_t over_hi = gap >> 1, over_lo = gap << 63;
+                if (gap > 256 || over_hi > allowed.hi
+                    || (over_hi == allowed.hi && over_lo > allowed.lo))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(read_powers_agree());
+
 // Two approximations around V: below, strictly, and on or above.
 struct t_bracket {
     t_approx lo;   // lo < V
@@ -732,63 +767,6 @@ uint32_t read_far(const t_readtext *v, t_readround round)
 // a few units of the product's last bit of a boundary; then, and for the
 // rest (more digits, V outside the normal floats), the search decides.
 
-// Compile-time big integers, for making the table only: 32-bit words,
-// least significant first, n of them in use, the top one not 0.
-inline constexpr int32_t READ_BIG_WORDS = 10;
-
-struct t_readbig {
-    uint32_t w[READ_BIG_WORDS];
-    int32_t n;
-};
-
-constexpr t_readbig read_big_power_of_two(int32_t e)
-{
-    t_readbig b{};
-    b.w[e / 32] = 1u << (e % 32);
-    b.n = e / 32 + 1;
-    return b;
-}
-
-constexpr int32_t read_big_bits(const t_readbig &b)
-{
-    return 32 * (b.n - 1) + (int32_t)std::bit_width(b.w[b.n - 1]);
-}
-
-// b *= r; false where the product does not fit.
-constexpr bool read_big_mul(t_readbig &b, uint32_t r)
-{
-    uint64_t carry = 0;
-    for (int32_t i = 0; i < b.n; i++) {
-        uint64_t v = (uint64_t)b.w[i] * r + carry;
-        b.w[i] = (uint32_t)v;
-        carry = v >> 32;
-    }
-    if (carry == 0)
-        return true;
-    if (b.n == READ_BIG_WORDS)
-        return false;
-    b.w[b.n++] = (uint32_t)carry;
-    return true;
-}
-
-// floor(log2 r * 2^32), perhaps a few units low (each squaring of the
-// 2.62 fixed-point y truncates): bit i of the fraction is whether y^2
-// reaches 2. Only read through read_pow_k, which the table checks.
-constexpr uint64_t read_log2_fixed(uint32_t r)
-{
-    int32_t ip = (int32_t)std::bit_width(r) - 1;
-    uint64_t y = (uint64_t)r << (62 - ip), frac = 0;
-    for (int32_t bit = 31; bit >= 0; bit--) {
-        t_u128 sq = limbnum_mul128_portable(y, y);   // y < 2^63: sq < 2^126
-        y = sq.hi << 2 | sq.lo >> 62;
-        if (y >> 63 != 0) {
-            y >>= 1;
-            frac |= (uint64_t)1 << bit;
-        }
-    }
-    return (uint64_t)ip << 32 | frac;
-}
-
 // The places of one radix in the table of powers (powers.h). Entry q of
 // the radix gives radix^q = (m + delta) * 2^k, m in [2^63, 2^64) an
 // integer and 0 <= delta < 1: m is truncated, never rounded up. k =
@@ -804,23 +782,13 @@ struct t_readpowradix {
     int32_t exact_max;    // 0 <= q <= exact_max: delta = 0 (any q for a radix 2^a)
     int32_t digits;       // the most digits whose integer fits in 64 bits: radix^digits <= 2^64
     bool binary;          // radix 2^a: no entries
-    int64_t log_2;        // read_log2_fixed(radix)
+    int64_t log_2;        // fast_log2_fixed(radix) (powers.h)
     const uint8_t *values;   // read_values_of(radix), for the scan
 };
 
 struct t_readpowradixes {
     t_readpowradix of[65];
 };
-
-// The last n >= 0 with bits(radix^n) <= most.
-constexpr int32_t read_last_power(uint32_t r, int32_t most)
-{
-    t_readbig b = read_big_power_of_two(0);
-    int32_t n = 0;
-    while (read_big_mul(b, r) && read_big_bits(b) <= most)
-        n++;
-    return n;
-}
 
 constexpr t_readpowradixes read_pow_radixes_make()
 {
@@ -829,13 +797,13 @@ constexpr t_readpowradixes read_pow_radixes_make()
         t_readpowradix &p = t.of[r];
         int32_t a = (int32_t)std::countr_zero(r);
         p.binary = std::has_single_bit(r);
-        p.log_2 = (int64_t)read_log2_fixed(r);
+        p.log_2 = (int64_t)fast_log2_fixed(r);
         p.values = read_values_of((int32_t)r)->of;
-        p.qhi = p.binary ? 127 / a : read_last_power(r, 128);
-        p.qlo = p.binary ? -((READ_POW_BITS - 1) / a) : -read_last_power(r, READ_POW_BITS);
+        p.qhi = p.binary ? 127 / a : big_last_power(r, 128);
+        p.qlo = p.binary ? -((READ_POW_BITS - 1) / a) : -big_last_power(r, READ_POW_BITS);
         // The odd part of radix^q fits in 64 bits up to exact_max.
-        p.exact_max = p.binary ? p.qhi : read_last_power(r >> a, 64);
-        p.digits = p.binary ? 64 / a : read_last_power(r, 64);
+        p.exact_max = p.binary ? p.qhi : big_last_power(r >> a, 64);
+        p.digits = p.binary ? 64 / a : big_last_power(r, 64);
         const t_fastradix &fr = fast_radixes.of[r];
         p.offset = p.binary ? 0 : fr.offset + p.qlo - fr.jlo;
     }
@@ -855,12 +823,18 @@ constexpr int32_t read_pow_k(const t_readpowradix &p, int32_t q)
 // a floor is the floor), and k = K + 64; m is exact where the entry is
 // and lo = 0. Checked for every entry of every radix: that the table has
 // it, normalised, at offset + q - qlo, its k as read_pow_k makes it and
-// its exactness as exact_max says; a radix 2^a, k = a q - 63.
+// its exactness as exact_max says; a radix 2^a, k = a q - 63. And that
+// the reader's places come from the fast digits' constants (powers.h):
+// log2 radix here is the one whose reciprocal, rounded up, is their log_r
+// 2; qhi is their greatest leading exponent, jlo = -qhi - 2; the table
+// starts at qlo, or at jlo where qlo lies above it.
 constexpr bool read_pows_hold()
 {
     for (uint32_t r = 2; r <= 64; r++) {
         const t_readpowradix &p = read_pow_radixes.of[r];
         const t_fastradix &fr = fast_radixes.of[r];
+        if (fr.log_2 != UINT64_MAX / (uint64_t)p.log_2 + 1)
+            return false;
         if (p.binary) {
             int32_t a = (int32_t)std::countr_zero(r);
             for (int32_t q = p.qlo; q <= p.qhi; q++)
@@ -869,6 +843,8 @@ constexpr bool read_pows_hold()
             continue;
         }
         if (p.qlo < fr.jleast || p.qhi > fr.jhi)
+            return false;
+        if (fr.jlo != -p.qhi - 2 || fr.jleast != (p.qlo < fr.jlo ? p.qlo : fr.jlo))
             return false;
         for (int32_t q = p.qlo; q <= p.qhi; q++) {
             int32_t at = p.offset + q - p.qlo;
