@@ -437,6 +437,17 @@ static_assert(1 + 2 + 64 + 8 < (int32_t)LIMBNUM_TEXT_SIZE);
             dir = fpenv_direction();
             fast = convert_significant(&d, f, radix, p + 1, dir);
         }
+        if (fast && p < 8 && radix == 10 && ebase == 10 && style.exp_digits == 2) {
+            // A float's radix 10 leading exponent lies from -45 to 38
+            // (2^-149 > 10^-45, and a rounded 2^128 stays below 10^39): two
+            // exponent digits always.
+            t_digitword w = limbnum_emit_word10((uint32_t)d.q, d.count);
+            LIMBNUM_CHECK(d.lead >= -45 && d.lead <= 38);
+            out = limbnum_write_e_word10(text, w.text, d.lead, minus, p);
+            LIMBNUM_CHECK(out - text <= convert_word_max);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
         if (fast && p < 8) {
             // count <= p + 1 <= 8, the digits past count "0".
             t_digitword w = limbnum_emit_word(d.q, d.count, radix);

@@ -591,6 +591,7 @@ int32_t limbnum_emit_whole10(char *out, uint32_t u, int32_t k)
         carry = limbnum_mul128_hi(p, emit_limb_magic) >> EMIT_LIMB_SHIFT;
         r[i] = (uint32_t)(p - carry * EMIT_LIMB_M);
     }
+    // Below 10^8 as n < 2^128 < 10^40.
     r[4] = (uint32_t)carry;
 
     // Step 2: the leading limb in its own digits, every later one in eight,
