@@ -586,6 +586,7 @@ int32_t limbnum_emit_whole10(char *out, uint32_t u, int32_t k)
     const uint32_t *t = emit_octaves10.limb[k];
     uint32_t r[5];
     uint64_t carry = 0;
+#pragma GCC unroll 4
     for (int32_t i = 0; i < 4; i++) {
         uint64_t p = (uint64_t)u * t[i] + carry;
         carry = limbnum_mul128_hi(p, emit_limb_magic) >> EMIT_LIMB_SHIFT;
@@ -596,9 +597,10 @@ int32_t limbnum_emit_whole10(char *out, uint32_t u, int32_t k)
 
     // Step 2: the leading limb in its own digits, every later one in eight,
     // one word each.
-    int32_t top = 4;
-    while (top > 0 && r[top] == 0)
-        top--;
+    // The leading limb: n >= 10^(8 top) exactly when some limb from top up
+    // is not 0.
+    int32_t top = (r[4] != 0) + ((r[4] | r[3]) != 0) + ((r[4] | r[3] | r[2]) != 0)
+        + ((r[4] | r[3] | r[2] | r[1]) != 0);
     int32_t lead_digits = limbnum_digit_count(10, r[top]);
     t_digitword w = limbnum_emit_word10(r[top], lead_digits);
     memcpy(out, &w.text, 8);
