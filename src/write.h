@@ -85,8 +85,9 @@ char *limbnum_write_f_word(char *out, const t_digitword *w, int32_t lead, bool m
     int32_t after);
 
 // The e word's text with the exponent in radix 10 at two digits, as
-// limbnum_write_e_word writes it for ebase 10 and exp_digits 2, inline:
-// |lead| < 100, after < 8. The exponent's tens by mag * 103 >> 10, which
+// limbnum_write_e_word writes it for ebase 10 and exp_digits 2, inline, on
+// a little-endian machine, with the same stores past the text: |lead| <
+// 100, after < 8. The exponent's tens by mag * 103 >> 10, which
 // is mag / 10 for every mag < 100 (write.cpp checks each).
 inline char *limbnum_write_e_word10(char *out, uint64_t text, int32_t lead, bool minus,
     int32_t after)
