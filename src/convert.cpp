@@ -398,7 +398,7 @@ inline bool convert_below_half(uint32_t bits, int32_t radix, int32_t P)
 }
 
 // The bare "%.Nf" text of a number that rounds to 0 (unit false) or to one
-// unit of the last place, 10^-P (unit true): "0.00" or "0.01" at P = 2, "0"
+// unit of the last place, radix^-P (unit true): "0.00" or "0.01" at P = 2, "0"
 // or "1" at P = 0, with the sign of the number: "-0.00" as the general
 // writer has it. Writes up to 7 chars past the text where P < 6.
 inline char *convert_tiny_f(char *out, int32_t P, bool minus, bool unit)
