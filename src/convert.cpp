@@ -345,6 +345,75 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
     return (int32_t)(out - text);
 }
 
+// The bare "%.Nf" of a whole number in radix 10 that does not fit the
+// word with its zeros: the sign, the digits of |f| = u * 2^(8k)
+// (limbnum_emit_whole10), and the point and P zeros where P > 0. |f| is
+// sig >> (150 - field) below 2^24, else sig * 2^e with e = field - 150 up
+// to 104, split as u = sig * 2^(e mod 8) < 2^31 and k = e / 8 <= 13.
+// Precondition: f is a whole number, not 0.
+[[gnu::noinline]] char *convert_whole_f10(char *out, uint32_t bits, int32_t P, bool minus)
+{
+    uint32_t field = (bits >> 23) & 0xff;
+    uint32_t sig = (bits & 0x7fffff) | 0x800000;
+    uint32_t u;
+    int32_t k;
+    if (field < 150) {
+        u = sig >> (150 - field);
+        k = 0;
+    } else {
+        uint32_t e = field - 150;
+        u = sig << (e & 7);
+        k = (int32_t)(e >> 3);
+    }
+    *out = '-';
+    out += minus;
+    out += limbnum_emit_whole10(out, u, k);
+    if (P > 0) {
+        *out = '.';
+        memcpy(out + 1, "00000000", 8);
+        if (P > 8)
+            memset(out + 9, '0', (size_t)(P - 8));
+        out += 1 + P;
+    }
+    return out;
+}
+// The sign, 39 digits and the 7 chars the words store past them; the
+// point and the zeros, a word of them at least.
+static_assert(1 + 39 + 7 < (int32_t)LIMBNUM_TEXT_SIZE
+    && 1 + 39 + 1 + 8 + LIMBTEMPLATE_PRECISION_MAX < (int32_t)LIMBNUM_TEXT_SIZE);
+
+// |f| * radix^P below one half, for a finite f with the exponent field
+// `field` (of bits): |f| < 2^(field - 126) for every field, subnormals (0)
+// included, and radix^P <= 2^b with b = bit_width(radix^P - 1), so the
+// product is below 2^(field - 126 + b) <= 1/2 when field + b <= 125. Such
+// an f rounds at P places to 0 to nearest and toward zero (never a tie),
+// and to one unit where the direction points away from zero (its dropped
+// part is not 0). P past the power table is not asked about.
+inline bool convert_below_half(uint32_t bits, int32_t radix, int32_t P)
+{
+    const t_radixparams &rp = limbnum_radixes.of[radix];
+    uint32_t field = (bits >> 23) & 0xff;
+    return P < rp.powers
+        && field + (uint32_t)std::bit_width(rp.power[P] - 1) <= 125;
+}
+
+// The bare "%.Nf" text of a number that rounds to 0 (unit false) or to one
+// unit of the last place, radix^-P (unit true): "0.00" or "0.01" at P = 2, "0"
+// or "1" at P = 0, with the sign of the number: "-0.00" as the general
+// writer has it. Writes up to 7 chars past the text where P < 6.
+inline char *convert_tiny_f(char *out, int32_t P, bool minus, bool unit)
+{
+    *out = '-';
+    out += minus;
+    memcpy(out, "0.000000", 8);
+    if (P > 6)
+        memset(out + 8, '0', (size_t)(P - 6));
+    int32_t last = P == 0 ? 0 : P + 1;
+    out[last] = (char)('0' + unit);
+    return out + last + 1;
+}
+static_assert(1 + 2 + 64 + 8 < (int32_t)LIMBNUM_TEXT_SIZE);
+
 // "%e" and "%.Nf" with no flags, no width and no literal text: the fast
 // digits and the word writers where the digits fit one word, else the
 // general writer; the exact path where the fast digits cannot decide.
@@ -368,6 +437,17 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
             dir = fpenv_direction();
             fast = convert_significant(&d, f, radix, p + 1, dir);
         }
+        if (fast && p < 8 && radix == 10 && ebase == 10 && style.exp_digits == 2) {
+            // A float's radix 10 leading exponent lies from -45 to 38
+            // (2^-149 > 10^-45, and a rounded 2^128 stays below 10^39): two
+            // exponent digits always.
+            t_digitword w = limbnum_emit_word10((uint32_t)d.q, d.count);
+            LIMBNUM_CHECK(d.lead >= -45 && d.lead <= 38);
+            out = limbnum_write_e_word10(text, w.text, d.lead, minus, p);
+            LIMBNUM_CHECK(out - text <= convert_word_max);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
         if (fast && p < 8) {
             // count <= p + 1 <= 8, the digits past count "0".
             t_digitword w = limbnum_emit_word(d.q, d.count, radix);
@@ -386,6 +466,8 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
                 t_digitword w = limbnum_emit_word(whole.lo, count, radix);
                 out = limbnum_write_f_word(text, &w, count - 1, minus, p);
                 LIMBNUM_CHECK(out - text <= convert_word_max);
+            } else if (radix == 10) {
+                out = convert_whole_f10(text, bits, p, minus);
             } else {
                 t_layout l = {'f', 0, 0, p, limbnum_clamp_radix(ebase), style.exp_digits};
                 out = convert_whole_f(text, &l, radix, whole, minus);
@@ -394,6 +476,12 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
             return (int32_t)(out - text);
         }
         dir = fpenv_direction();
+        if (convert_below_half(bits, radix, p)) {
+            out = convert_tiny_f(text, p, minus,
+                dir == FPENV_UPWARD ? !minus : dir == FPENV_DOWNWARD && minus);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
         fast = limbnum_fast_at(&d, f, radix, p, dir);
         // The word holds the integer digits and those after the point, or
         // (lead < 0) the digits after the point behind at most 6 zeros.

@@ -517,6 +517,102 @@ int32_t limbnum_emit_whole(char *out, t_u128 n, int32_t radix, int32_t *total)
     return (int32_t)(p - out);
 }
 
+namespace {
+
+// 2^(8k) for k = 0..13 in limbs of 10^8, the last limb first: 2^104 <
+// 10^32, so four limbs hold each.
+constexpr int32_t emit_octaves = 14;
+struct t_octaves10 {
+    uint32_t limb[emit_octaves][4];
+};
+
+constexpr t_octaves10 emit_octaves10_make()
+{
+    t_octaves10 t{};
+    uint64_t v[4] = {1, 0, 0, 0};
+    for (int32_t k = 0; k < emit_octaves; k++) {
+        for (int32_t i = 0; i < 4; i++)
+            t.limb[k][i] = (uint32_t)v[i];
+        // times 2^8, limb by limb: below 256 * 10^8 + 256 < 2^35
+        uint64_t carry = 0;
+        for (int32_t i = 0; i < 4; i++) {
+            uint64_t p = v[i] * 256 + carry;
+            v[i] = p % 100000000;
+            carry = p / 100000000;
+        }
+        // 2^(8k) for k < emit_octaves fits the four limbs
+        if (carry != 0 && k + 1 < emit_octaves)
+            return t_octaves10{};
+    }
+    return t;
+}
+constexpr t_octaves10 emit_octaves10 = emit_octaves10_make();
+static_assert(emit_octaves10.limb[13][3] == 20282409 && emit_octaves10.limb[13][0] == 51286016
+    && emit_octaves10.limb[1][0] == 256);
+
+// p / 10^8 = p * m >> (64 + s) for every p < 2^58 with m = ceil(2^(64+s) /
+// 10^8), s = 21: with l = 27 (2^27 >= 10^8) and E = 58 + l = 64 + s, m * 10^8
+// exceeds 2^E by at most 2^l (Granlund and Montgomery, theorem 4.2, as in
+// emit_word_radix_of), and m < 2^64.
+constexpr uint64_t EMIT_LIMB_M = 100000000;
+constexpr int32_t EMIT_LIMB_SHIFT = 21;
+constexpr uint64_t emit_limb_magic_make()
+{
+    // ceil(2^85 / 10^8), one bit at a time
+    uint64_t quotient = 0, rem = 0;
+    for (int32_t bit = 64 + EMIT_LIMB_SHIFT; bit >= 0; bit--) {
+        rem = 2 * rem + (bit == 64 + EMIT_LIMB_SHIFT);
+        quotient = 2 * quotient + (rem >= EMIT_LIMB_M);
+        rem -= rem >= EMIT_LIMB_M ? EMIT_LIMB_M : 0;
+    }
+    return quotient + (rem != 0);
+}
+constexpr uint64_t emit_limb_magic = emit_limb_magic_make();
+constexpr bool emit_limb_magic_holds()
+{
+    t_u128 p = limbnum_mul128_portable(emit_limb_magic, EMIT_LIMB_M);
+    return p.hi == (uint64_t)1 << EMIT_LIMB_SHIFT && p.lo <= ((uint64_t)1 << 27)
+        && ((uint64_t)1 << 27) >= EMIT_LIMB_M;
+}
+static_assert(emit_limb_magic_holds());
+
+} // namespace
+
+int32_t limbnum_emit_whole10(char *out, uint32_t u, int32_t k)
+{
+    // Step 1: u * 2^(8k) in limbs of 10^8: each product below 2^31 * 10^8
+    // and its carry below 2^31 keep p below 2^58, as the division asks.
+    static_assert(((uint64_t)1 << 31) * EMIT_LIMB_M + ((uint64_t)1 << 31) < (uint64_t)1 << 58);
+    const uint32_t *t = emit_octaves10.limb[k];
+    uint32_t r[5];
+    uint64_t carry = 0;
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < 4; i++) {
+        uint64_t p = (uint64_t)u * t[i] + carry;
+        carry = limbnum_mul128_hi(p, emit_limb_magic) >> EMIT_LIMB_SHIFT;
+        r[i] = (uint32_t)(p - carry * EMIT_LIMB_M);
+    }
+    // Below 10^8 as n < 2^128 < 10^40.
+    r[4] = (uint32_t)carry;
+
+    // Step 2: the leading limb in its own digits, every later one in eight,
+    // one word each.
+    // The leading limb: n >= 10^(8 top) exactly when some limb from top up
+    // is not 0.
+    int32_t top = (r[4] != 0) + ((r[4] | r[3]) != 0) + ((r[4] | r[3] | r[2]) != 0)
+        + ((r[4] | r[3] | r[2] | r[1]) != 0);
+    int32_t lead_digits = limbnum_digit_count(10, r[top]);
+    t_digitword w = limbnum_emit_word10(r[top], lead_digits);
+    memcpy(out, &w.text, 8);
+    char *p = out + lead_digits;
+    for (int32_t i = top - 1; i >= 0; i--) {
+        uint64_t text = limbnum_digits8(r[i]) + 0x3030303030303030u;
+        memcpy(p, &text, 8);
+        p += 8;
+    }
+    return (int32_t)(p - out);
+}
+
 char *limbnum_put_limb(char *out, int32_t r, uint32_t v, int32_t total, int32_t n)
 {
     return emit_ops[r - 2].put_limb(out, v, total, n);

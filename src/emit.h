@@ -37,6 +37,14 @@ int32_t limbnum_emit_integer(char *out, uint64_t q, int32_t count, int32_t radix
 inline constexpr int32_t LIMBNUM_WHOLE_DIGITS = 128;
 int32_t limbnum_emit_whole(char *out, t_u128 n, int32_t radix, int32_t *total);
 
+// Radix 10's digits of the whole number u * 2^(8k) < 2^128, u < 2^31 and
+// not 0, 0 <= k <= 13, at out, from the leading one: all of them, their
+// count returned (at most 39, in at most five limbs). The limbs of 10^8 come from a table of the powers
+// 2^(8k) by products of 32 x 32 bits, and each limb is stored as one word:
+// out holds the count and 7 chars more. Little-endian machines only (the
+// words are texts in memory order). u = 3, k = 8 -> "55340232221128654848".
+int32_t limbnum_emit_whole10(char *out, uint32_t u, int32_t k);
+
 // Writes the digits of the limb number from its leading digit to its last
 // non-zero one at out, which holds LIMBNUM_DIGITS_MAX chars; a zero number
 // is "0". Returns their count. Lowers x->end past zero limbs at the end.

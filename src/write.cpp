@@ -322,6 +322,15 @@ char *limbnum_write_g_word(char *out, const t_digitword *w, int32_t lead, bool m
     return write_exponent<true>(out, lead, ebase, exp_digits);
 }
 
+constexpr bool write_tens_hold()
+{
+    for (uint32_t mag = 0; mag < 100; mag++)
+        if (((mag * 103) >> 10) != mag / 10)
+            return false;
+    return true;
+}
+static_assert(write_tens_hold());
+
 char *limbnum_write_e_word(char *out, const t_digitword *w, int32_t lead, bool minus,
     int32_t after, int32_t ebase, int32_t exp_digits)
 {
@@ -332,6 +341,15 @@ char *limbnum_write_e_word(char *out, const t_digitword *w, int32_t lead, bool m
     out[1] = '.';
     write_word(out + 2, w->text >> 8);
     out += after > 0 ? after + 2 : 1;
+    uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
+    if (ebase == 10 && exp_digits == 2 && mag < 100) {
+        // "e+06" as one word of four chars, the tens by mag * 103 >> 10.
+        uint32_t tens = (mag * 103) >> 10;
+        uint32_t word = 'e' | (uint32_t)(lead < 0 ? '-' : '+') << 8 | ('0' + tens) << 16
+            | ('0' + mag - tens * 10) << 24;
+        memcpy(out, &word, 4);
+        return out + 4;
+    }
     return write_exponent<true>(out, lead, ebase, exp_digits);
 }
 

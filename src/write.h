@@ -11,6 +11,7 @@
 #include "radix.h"
 
 #include <cstdint>
+#include <cstring>
 
 // The rounded number to write: its significant digits from the leading one
 // to the last non-zero one (digits[count - 1] is not "0" unless the number
@@ -82,6 +83,29 @@ char *limbnum_write_e_word(char *out, const t_digitword *w, int32_t lead, bool m
     int32_t after, int32_t ebase, int32_t exp_digits);
 char *limbnum_write_f_word(char *out, const t_digitword *w, int32_t lead, bool minus,
     int32_t after);
+
+// The e word's text with the exponent in radix 10 at two digits, as
+// limbnum_write_e_word writes it for ebase 10 and exp_digits 2, inline, on
+// a little-endian machine, with the same stores past the text: |lead| <
+// 100, after < 8. The exponent's tens by mag * 103 >> 10, which
+// is mag / 10 for every mag < 100 (write.cpp checks each).
+inline char *limbnum_write_e_word10(char *out, uint64_t text, int32_t lead, bool minus,
+    int32_t after)
+{
+    *out = '-';
+    out += minus;
+    out[0] = (char)text;
+    out[1] = '.';
+    uint64_t rest = text >> 8;
+    memcpy(out + 2, &rest, 8);
+    out += after > 0 ? after + 2 : 1;
+    uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
+    uint32_t tens = (mag * 103) >> 10;
+    uint32_t word = 'e' | (uint32_t)(lead < 0 ? '-' : '+') << 8 | ('0' + tens) << 16
+        | ('0' + mag - tens * 10) << 24;
+    memcpy(out, &word, 4);
+    return out + 4;
+}
 
 // "1.#INF" or "-1.#INF", taking "+" or " " like a positive number and the
 // width with spaces only; returns the end.
