@@ -45,12 +45,15 @@ struct t_request {
 // 0 <= rem < unit: exact quotient and remainder, no margin. A radix 2^a
 // shifts by a * k instead of dividing. Twice rem stays below 2^25.
 //
-// The rounding. rem = 0 drops nothing, in every direction; only otherwise
-// is the direction read. To nearest compares 2 * rem with unit: a tie
-// needs an even unit, so an even radix, where q's parity is that of its
-// last digit, and the tie goes to an even q. Upward raises |n| when n is
-// positive, downward when it is negative; toward zero keeps q. A q that
-// rounds up to radix^P is the digit 1 and P - 1 zeros one place higher.
+// The rounding. To nearest compares 2 * rem with unit: a tie needs an
+// even unit, so an even radix, where q's parity is that of its last digit,
+// and the tie goes to an even q (2 * rem + (q & 1) > unit). Upward raises
+// |n| when rem != 0 and n is positive, downward when it is negative;
+// toward zero keeps q. rem = 0 raises nothing in any direction (1 > unit
+// fails, unit >= 2), so the direction is read and the decision made
+// without a branch on rem, whose outcome is random from one number to the
+// next. A q that rounds up to radix^P is the digit 1 and P - 1 zeros one
+// place higher.
 [[gnu::noinline]] bool convert_small_round(t_digits *d, uint32_t n, int32_t count, int negative,
     int32_t radix, int32_t P)
 {
