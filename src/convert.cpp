@@ -36,11 +36,58 @@ struct t_request {
     bool shortest;           // the digits are the shortest that read back
 };
 
-// A whole number below 2^24 with no more than P digits is its own digits:
-// nothing to round, at any precision. The float's exponent k = field - 127
-// counts its integer bits past the leading one; shifted past the sign, the
-// exponent field and those k bits, what is left of the fraction field is
-// its fraction.
+// A whole number n below 2^24 with count > P digits, rounded to P of them
+// by integer arithmetic, as the fast digits give them: q = radix^(P-1) ..
+// radix^P - 1, count = P, lead = count - 1 or, after a carry, count.
+//
+// The dropped part. With k = count - P, unit = radix^k <= radix^(count-1)
+// <= n < 2^24, so unit fits in 32 bits and n = q * unit + rem with
+// 0 <= rem < unit: exact quotient and remainder, no margin. A radix 2^a
+// shifts by a * k instead of dividing. Twice rem stays below 2^25.
+//
+// The rounding. To nearest compares 2 * rem with unit: a tie needs an
+// even unit, so an even radix, where q's parity is that of its last digit,
+// and the tie goes to an even q (2 * rem + (q & 1) > unit). Upward raises
+// |n| when rem != 0 and n is positive, downward when it is negative;
+// toward zero keeps q. rem = 0 raises nothing in any direction (1 > unit
+// fails, unit >= 2), so the direction is read and the decision made
+// without a branch on rem, whose outcome is random from one number to the
+// next. A q that rounds up to radix^P is the digit 1 and P - 1 zeros one
+// place higher.
+[[gnu::noinline]] bool convert_small_round(t_digits *d, uint32_t n, int32_t count, int negative,
+    int32_t radix, int32_t P)
+{
+    const t_radixparams &rp = limbnum_radixes.of[radix];
+    LIMBNUM_CHECK(P >= 1 && P < count && count <= 24 && n < (1u << 24));
+    uint32_t unit = (uint32_t)rp.power[count - P];
+    LIMBNUM_CHECK(unit <= n);
+    uint32_t q, rem;
+    if ((radix & (radix - 1)) == 0) {
+        q = n >> std::countr_zero(unit);
+        rem = n & (unit - 1);
+    } else {
+        q = n / unit;
+        rem = n - q * unit;
+    }
+    t_fpdirection dir = fpenv_direction();
+    bool up;
+    if (dir == FPENV_TO_NEAREST)
+        up = 2 * rem + (q & 1) > unit;
+    else
+        up = (rem != 0) & (dir != FPENV_TOWARD_ZERO) & ((dir == FPENV_UPWARD) != (negative != 0));
+    q += up;
+    bool carried = q == rp.power[P];
+    *d = {carried ? rp.power[P - 1] : q, P, count - 1 + carried, negative};
+    return true;
+}
+static_assert(2 * ((uint64_t)1 << 24) <= UINT32_MAX);
+
+// A whole number below 2^24: with no more than P digits it is its own
+// digits, nothing to round, at any precision; with more, it is rounded to P
+// by integer arithmetic (convert_small_round). The float's exponent
+// k = field - 127 counts its integer bits past the leading one; shifted
+// past the sign, the exponent field and those k bits, what is left of the
+// fraction field is its fraction.
 inline bool convert_small_whole(t_digits *d, uint32_t bits, int32_t radix, int32_t P)
 {
     uint32_t k = ((bits >> 23) & 0xff) - 127;
@@ -49,7 +96,7 @@ inline bool convert_small_whole(t_digits *d, uint32_t bits, int32_t radix, int32
     uint32_t n = ((bits & 0x7fffff) | 0x800000) >> (23 - k);
     int32_t count = limbnum_digit_count(radix, n);
     if (count > P)
-        return false;
+        return convert_small_round(d, n, count, (int)(bits >> 31), radix, P);
     *d = {n, count, count - 1, (int)(bits >> 31)};
     return true;
 }
