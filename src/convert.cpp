@@ -485,9 +485,12 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     if (!convert_shortest_whole(&d, std::bit_cast<uint32_t>(f), radix)
         && !limbnum_fast_shortest_inline(&d, f, radix))
         return -1;
-    if (d.count > 8 || (d.lead >= 8 && d.lead < N))
-        return convert_shortest_long(text, &d, radix, N, limbnum_clamp_radix(ebase),
+    if (d.count > 8 || (d.lead >= 8 && d.lead < N)) {
+        // A copy for the call, so that d itself can stay in registers.
+        t_digits held = d;
+        return convert_shortest_long(text, &held, radix, N, limbnum_clamp_radix(ebase),
             style.exp_digits);
+    }
     // 123e-2 -> 1.23 (radix 10, N = 9); 4e+9 stays in the exponent layout.
     t_digitword w = limbnum_emit_word(d.q, d.count, radix);
     char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, N,

@@ -23,21 +23,20 @@
 // s = -(k + 64 + e) fraction bits, V = m * (c + delta) / 2^s and
 // H = (c + delta) / 2^(s + 1).
 
-// Per radix: the scale's estimate and divisions by the radix and by its
-// square as multiplications. For n < 2^31 and a divisor u <= 64^2,
-// n / u = n * m >> s, with s = 31 + ceil(log2 u) and m = floor(2^s / u) + 1:
-// m * u exceeds 2^s by e in (0, u], and for n = q u + rho,
-// n * m / 2^s = q + (rho + n e / 2^s) / u, where n e < 2^31 * 2^ceil(log2 u)
-// = 2^s keeps the bracket below u. n * m < 2^31 * 2^32 fits 64 bits.
+// Per radix: the scale's estimate and a division by the radix as a
+// multiplication. For n < 2^31 and u = r, n / u = n * m >> s, with
+// s = 31 + ceil(log2 u) and m = floor(2^s / u) + 1: m * u exceeds 2^s by
+// e in (0, u], and for n = q u + rho, n * m / 2^s = q + (rho + n e / 2^s) / u,
+// where n e < 2^31 * 2^ceil(log2 u) = 2^s keeps the bracket below u.
+// n * m < 2^31 * 2^32 fits 64 bits.
 inline constexpr int32_t SHORT_SNAP_BITS = 29;
 
 struct t_shortradix {
     // 2^32 * log_r(2), the scale's estimate (fast_radixes' log_2)
     uint64_t log_2;
-    uint32_t div_m;    // n / r
-    uint32_t div2_m;   // n / r^2
+    uint32_t div_m;    // n / r as n * div_m >> div_s
     int32_t entry;     // the table's index of j is entry + j
-    int8_t div_s, div2_s;
+    int16_t div_s;
     // The least j < 0 with 2 * o^-j <= 2^SHORT_SNAP_BITS, for r = 2^a * o
     // with o odd (the table's least j where o = 1): see Step 3.
     int16_t snap_j;
@@ -85,16 +84,17 @@ constexpr t_shortradixes short_radixes_make()
     for (int32_t radix = 2; radix <= 64; radix++) {
         t_shortradix &sr = t.of[radix];
         uint64_t r = (uint64_t)radix;
-        sr.div_s = (int8_t)short_div_shift(r);
+        sr.div_s = (int16_t)short_div_shift(r);
         sr.div_m = (uint32_t)short_div_multiplier(r);
-        sr.div2_s = (int8_t)short_div_shift(r * r);
-        sr.div2_m = (uint32_t)short_div_multiplier(r * r);
         sr.log_2 = fast_radixes.of[radix].log_2;
         sr.entry = fast_radixes.of[radix].offset - fast_radixes.of[radix].jlo;
         uint64_t odd = r >> std::countr_zero(r);
         uint64_t p = 2 * odd;
+        // Where o = 1 the entries are exact (below), and V, the ends and the
+        // boundaries, multiples of 1/2, need no snap: none is taken.
         int32_t snap_j = 0;
-        while (p <= ((uint64_t)1 << SHORT_SNAP_BITS) && snap_j > fast_radixes.of[radix].jlo) {
+        while (odd > 1 && p <= ((uint64_t)1 << SHORT_SNAP_BITS)
+            && snap_j > fast_radixes.of[radix].jlo) {
             snap_j--;
             p *= odd;
         }
@@ -137,16 +137,17 @@ constexpr bool short_scales_hold()
     for (int32_t radix = 2; radix <= 64; radix++) {
         const t_shortradix &sr = short_radixes.of[radix];
         uint64_t r = (uint64_t)radix;
-        // the divisions' multipliers fit in 32 bits, their shifts in the
-        // table's bytes
-        if (short_div_multiplier(r) > UINT32_MAX || short_div_multiplier(r * r) > UINT32_MAX
-            || sr.div_s != short_div_shift(r) || sr.div2_s != short_div_shift(r * r))
+        // the division's multiplier fits in 32 bits
+        if (short_div_multiplier(r) > UINT32_MAX || sr.div_m != short_div_multiplier(r)
+            || sr.div_s != short_div_shift(r))
             return false;
         const t_fastradix &fr = fast_radixes.of[radix];
         if (sr.snap_j < fr.jlo || sr.snap_j > 0)
             return false;
-        // the exact scales hold exact entries, and take in 0 at least
-        if (sr.exact_span < 0 || sr.exact_lo > 0 || sr.exact_lo + sr.exact_span < 0)
+        // the exact scales hold exact entries, and take in 0 at least, and
+        // every scale where no snap is taken for o = 1
+        if (sr.exact_span < 0 || sr.exact_lo > 0 || sr.exact_lo + sr.exact_span < 0
+            || (std::has_single_bit((uint32_t)radix) && sr.exact_lo != fr.jlo))
             return false;
         for (int32_t j = sr.exact_lo; j <= sr.exact_lo + sr.exact_span; j++)
             if (j < fr.jlo || j > fr.jhi || !short_exact_entry(radix, j))
@@ -169,17 +170,6 @@ static_assert(short_scales_hold());
 [[gnu::always_inline]] inline uint32_t short_div(uint32_t n, const t_shortradix &sr)
 {
     return (uint32_t)(((uint64_t)n * sr.div_m) >> sr.div_s);
-}
-
-[[gnu::always_inline]] inline uint32_t short_div2(uint32_t n, const t_shortradix &sr)
-{
-    return (uint32_t)(((uint64_t)n * sr.div2_m) >> sr.div2_s);
-}
-
-// c ? a : b for c = 0 or 1, by a mask: no branch.
-[[gnu::always_inline]] inline uint32_t short_pick(uint32_t c, uint32_t a, uint32_t b)
-{
-    return b ^ ((a ^ b) & (0u - c));
 }
 
 // The margin. With delta < 1 and m < 2^24, the read-off V lies below the
@@ -279,8 +269,12 @@ static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SN
     // 1 / D with D = 2 * o^-j: so are V, the ends, and V against the
     // rounding boundaries (halves of powers of r at this scale). With
     // D <= 2^29, snap_j <= j < 0, those near a whole number or a half are
-    // known exactly (short_snap).
-    if ((uint32_t)(j - sr.snap_j) < (uint32_t)-sr.snap_j) {
+    // known exactly (short_snap). Where o = 1 they are exact already, and
+    // the range is empty. Two tests, not one range test: the first, on the
+    // side of the float's exponent, is the one the layout's tests on the
+    // lead follow (write.cpp), and a branch predictor that has seen it
+    // predicts those.
+    if (j < 0 && j >= sr.snap_j) {
         short_snap(&a_q, &a_f, false);
         short_snap(&b_q, &b_f, false);
         short_snap(&v_q, &v_f, true);
@@ -302,35 +296,25 @@ static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SN
 
     // Step 4: the fewest digits: the largest t at which (lo / r^t, hi / r^t]
     // still holds a whole number; kept = floor(V / r^t) alongside. It holds
-    // one exactly when floor(hi / r^t) r^t > lo, and a multiple of r^(t+1)
-    // is one of r^t, so the t that hold are 0..t_max. H < r at the scale
-    // (r^(j-1) < 2^(1-e)), so t = 1 is common and t = 2 rare (a float in
-    // about r in the larger radixes): both are tried at once, only t = 2
-    // goes on to the loop, and t = 0 or 1 is picked without a branch
-    // (which one holds is as random as the float's last digits). The
-    // interval stays at t = 0, where q r^t in (lo, hi] is q in it at t.
-    uint32_t rr = (uint32_t)radix * (uint32_t)radix;
-    uint32_t kept1 = short_div(v_q, sr);
-    uint32_t one = (uint32_t)(short_div(hi, sr) * (uint32_t)radix > lo);
-    uint32_t kept = short_pick(one, kept1, v_q);
-    uint32_t scale = short_pick(one, (uint32_t)radix, 1);
-    int32_t t = (int32_t)one;
-    if (short_div2(hi, sr) * rr > lo) {
-        uint32_t hi_t = short_div2(hi, sr), lo_t = short_div2(lo, sr);
-        kept = short_div2(v_q, sr);
-        scale = rr;
-        t = 2;
-        for (;;) {
-            uint32_t hi_next = short_div(hi_t, sr);
-            if (hi_next <= short_div(lo_t, sr))
-                break;
-            hi_t = hi_next;
-            lo_t = short_div(lo_t, sr);
-            kept = short_div(kept, sr);
-            scale *= (uint32_t)radix;
-            t++;
-        }
+    // one exactly when floor(hi / r^t) > floor(lo / r^t), and a multiple of
+    // r^(t+1) is one of r^t, so the t that hold are 0..t_max. A loop, not
+    // selects: the step's outcome, random as it is, is what the layout's
+    // later tests on the digits' count follow, and a predictor that has
+    // seen it predicts those (selects measured slower). The interval stays
+    // at t = 0, where q r^t in (lo, hi] is q in it at t.
+    uint32_t kept = v_q, scale = 1, hi_t = hi, lo_t = lo;
+    int32_t t = 0;
+    for (;;) {
+        uint32_t hi_next = short_div(hi_t, sr);
+        if (hi_next <= short_div(lo_t, sr))
+            break;
+        hi_t = hi_next;
+        lo_t = short_div(lo_t, sr);
+        kept = short_div(kept, sr);
+        scale *= (uint32_t)radix;
+        t++;
     }
+    uint32_t base = kept * scale;
 
     // V below r^t: the interval reaches over a power of the radix, whose
     // one digit may lie farther from f than a one-digit number below it;
@@ -350,7 +334,6 @@ static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SN
     // path; one farther is on the true side. Known exactly, a tie goes to
     // the even last digit (in an odd radix the digit's parity is not the
     // number's).
-    uint32_t base = kept * scale;
     uint32_t rem = v_q - base;
     uint64_t tt = ((uint64_t)rem << 33) + (v_f >> 31);
     uint64_t ss = (uint64_t)scale << 32;
