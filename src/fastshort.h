@@ -230,7 +230,8 @@ static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SN
     // fixed SHORT_S_MIN fraction bits: c >> (s - SHORT_S_MIN) is r^j =
     // (c' + delta') * 2^(k + 64 + s - SHORT_S_MIN) with 0 <= delta' < 1
     // again, so V and H read from it keep the margin's bounds (which take
-    // s = SHORT_S_MIN), and every shift below is a constant one.
+    // s = SHORT_S_MIN), and the shifts below are by constants (one more
+    // for the narrow gap below) rather than by s.
     int32_t j = short_scale(radix, e);
     int32_t at = sr.entry + j;
     int32_t drop = -((fast_pows.k[at] >> 1) + 64 + e) - SHORT_S_MIN;   // 0..SHORT_S_MAX - SHORT_S_MIN
