@@ -330,9 +330,11 @@ static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SN
     // 2^31, so rem < 2^31, tt < scale * 2^33 <= 2^64 and ss < 2^63.
     // 2X > scale exactly when tt + sticky > ss, a tie when tt = ss and
     // sticky is clear. Not known exactly, 2X is read low by less than
-    // 2 * 2^32 units of 2^-64, 2 units of tt: a 2X within 4 units of
-    // scale (SHORT_MARGIN of X) is too near to call and left to the exact
-    // path; one farther is on the true side. Known exactly, a tie goes to
+    // 2 * 2^32 units of 2^-64, 2 units of tt, so the true 2X * 2^32 lies in
+    // [tt, tt + 3): tt - ss in [-5, 4] (about SHORT_MARGIN of X either
+    // side, and more than the 3 units below ss that could straddle it) is
+    // too near to call and left to the exact path; one farther is on the
+    // true side. Known exactly, a tie goes to
     // the even last digit (in an odd radix the digit's parity is not the
     // number's).
     uint32_t rem = v_q - base;
