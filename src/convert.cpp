@@ -9,6 +9,7 @@
 
 #include "emit.h"
 #include "fastdigits.h"
+#include "fastshort.h"
 #include "fpenv.h"
 #include "limbcheck.h"
 #include "limbnum.h"
@@ -582,6 +583,28 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     return (int32_t)(out - text);
 }
 
+// A whole number below 2^24 is its own shortest digits: its gap is at
+// most 1, so the numbers that read back as it lie within 1/2 of it, and
+// among them only it is whole, while a number of no more digits would be
+// whole. Its zeros at the end are the word's to drop (limbnum_emit_word).
+// Taken up to 8 digits, the word writer's. The float's exponent
+// k = field - 127 counts its integer bits past the leading one; shifted
+// past the sign, the exponent field and those k bits, what is left of the
+// fraction field is its fraction. One branch, which the sets of floats
+// take alike (whole numbers or not), rather than one on k's range.
+[[gnu::always_inline]] inline bool convert_shortest_whole(t_digits *d, uint32_t bits,
+    int32_t radix)
+{
+    uint32_t k = ((bits >> 23) & 0xff) - 127;
+    uint32_t whole = (uint32_t)(k < 24) & (uint32_t)(((bits << 9) << (k & 31)) == 0);
+    if (!whole)
+        return false;
+    uint32_t n = ((bits & 0x7fffff) | 0x800000) >> (23 - k);
+    int32_t count = limbnum_digit_count(radix, n);
+    *d = {n, count, count - 1, (int)(bits >> 31)};
+    return count <= 8;
+}
+
 // Bare "%r" (no flags, no width, no literal text) of a finite non-zero
 // float: the fast shortest digits, laid out as g at the
 // round-trip precision N, by the word writer where they fit it (at most
@@ -594,11 +617,15 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     int32_t radix = limbnum_clamp_radix(r);
     int32_t N = convert_roundtrip.of[radix];
     t_digits d;
-    if (!limbnum_fast_shortest(&d, f, radix))
+    if (!convert_shortest_whole(&d, std::bit_cast<uint32_t>(f), radix)
+        && !limbnum_fast_shortest_inline(&d, f, radix))
         return -1;
-    if (d.count > 8 || (d.lead >= 8 && d.lead < N))
-        return convert_shortest_long(text, &d, radix, N, limbnum_clamp_radix(ebase),
+    if (d.count > 8 || (d.lead >= 8 && d.lead < N)) {
+        // A copy for the call, so that d itself can stay in registers.
+        t_digits held = d;
+        return convert_shortest_long(text, &held, radix, N, limbnum_clamp_radix(ebase),
             style.exp_digits);
+    }
     // 123e-2 -> 1.23 (radix 10, N = 9); 4e+9 stays in the exponent layout.
     t_digitword w = limbnum_emit_word(d.q, d.count, radix);
     char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, N,
