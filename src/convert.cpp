@@ -271,6 +271,12 @@ static_assert(LIMBTEMPLATE_TEXT_MAX + convert_fast_g_max + 7 < (int32_t)LIMBNUM_
 // 8 digits, the exponent; their stores reach 7 past the text.
 constexpr int32_t convert_word_max = 1 + 2 + 6 + 8 + 2 + LIMBNUM_EXP_DIGITS_MAX;
 static_assert(convert_word_max + 7 < (int32_t)LIMBNUM_TEXT_SIZE);
+// The three-word writer's texts: a sign, "0." and at most 3 zeros or a
+// point, 17 digits, the exponent; the exponent's stores reach 7 past the
+// text and the digits' LIMBNUM_WRITE_G_WORDS_REACH past its start.
+constexpr int32_t convert_words_max = 1 + 2 + 3 + 17 + 2 + LIMBNUM_EXP_DIGITS_MAX;
+static_assert(convert_words_max + 7 < (int32_t)LIMBNUM_TEXT_SIZE
+    && LIMBNUM_WRITE_G_WORDS_REACH < (int32_t)LIMBNUM_TEXT_SIZE);
 
 } // namespace
 
@@ -321,10 +327,26 @@ inline bool convert_significant(t_digits *d, float f, int32_t radix, int32_t P,
     return limbnum_fast_significant(d, f, radix, P, dir);
 }
 
+// Radix 10's digits as three words, written as g at P with the NUL: more
+// than eight of them, or (the shortest digits) a fixed layout's integer
+// digits past one word. The writer's bounds, q < 2^63 and lead < 24: at most
+// 17 fast digits, q < 10^17, a fixed layout's lead below P = count; at most
+// 9 shortest digits (the round-trip precision), lead below 9.
+inline int32_t convert_text_words10(char *text, const t_digits *d, int32_t P, int32_t ebase,
+    int32_t exp_digits)
+{
+    LIMBNUM_CHECK(d->count <= 17 && (!limbnum_fixed_layout(P, d->lead) || d->lead < 24));
+    char *out = limbnum_write_g_words10(text, d, P, ebase, exp_digits);
+    LIMBNUM_CHECK(out - text <= convert_words_max);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
 // The fast digits written where they decide: the digits of at most eight
-// places as one word, more through the digit buffer.
-inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int32_t P,
-    int32_t ebase, int32_t exp_digits)
+// places as one word, more in radix 10 as three words, more in any other
+// radix through the digit buffer.
+[[gnu::always_inline]] inline int32_t convert_text_g(char *text, const t_digits *d,
+    int32_t radix, int32_t P, int32_t ebase, int32_t exp_digits)
 {
     char *out;
     if (d->count <= 8) {
@@ -334,6 +356,8 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
         t_digitword w = limbnum_emit_word(d->q, d->count, radix);
         out = limbnum_write_g_word(text, &w, d->lead, d->negative != 0, P, ebase, exp_digits);
         LIMBNUM_CHECK(out - text <= convert_word_max);
+    } else if (radix == 10) {
+        return convert_text_words10(text, d, P, ebase, exp_digits);
     } else {
         char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
         int32_t count = limbnum_emit_integer(digits, d->q, d->count, radix);
@@ -432,11 +456,14 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 
 // The fast shortest digits that do not fit the word writer (more than
 // eight of them, or a fixed layout's integer digits past the word), laid
-// out as g at the round-trip precision N by the digit buffer, as
-// convert_shortest lays them out.
+// out as g at the round-trip precision N, as convert_shortest lays them
+// out: in radix 10 by the three-word writer, in any other radix by the
+// digit buffer.
 [[gnu::noinline]] int32_t convert_shortest_long(char *text, const t_digits *d, int32_t radix,
     int32_t N, int32_t ebase, int32_t exp_digits)
 {
+    if (radix == 10)
+        return convert_text_words10(text, d, N, ebase, exp_digits);
     constexpr int32_t room = LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_INTEGER_DIGITS_SLACK;
     char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
     memset(digits, '0', room);
