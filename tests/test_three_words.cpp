@@ -194,3 +194,38 @@ TEST(ThreeWordRoutes, AgreeWithTheExactPathAcrossTheWords)
             }
     }
 }
+
+// A float in a radix 2^a at a precision that takes all its digits is
+// written from its own bits, in every direction: against the exact path
+// in radixes 2 to 64, at the precisions around each radix's most digits
+// (24 bits in a digits of a, the leading digit holding as few as one) and
+// far past them (integer places up to 2^127 in the fixed layout), on the
+// floats whose last bit falls in each place of a digit: powers of two from
+// 2^-149 to 2^127, every subnormal width, odd significands, the largest
+// float.
+TEST(BinaryDigits, AgreeWithTheExactPathInEveryPowerOfTwo)
+{
+    std::vector<float> floats;
+    for (int e = -149; e <= 127; e++)
+        for (float m : {1.0f, 1.5f, 1.9999999f, 1.0000001f, 1.3333334f})
+            floats.push_back(std::ldexp(m, e));
+    for (uint32_t b = 1; b < 0x800000u; b = b * 2 + (b & 1 ? 0 : 1))
+        floats.push_back(std::bit_cast<float>(b));
+    for (uint32_t b : {0x7f7fffffu, 0x00ffffffu, 0x4b7fffffu, 0x4b800001u, 0x3f800001u, 0x00000003u})
+        floats.push_back(std::bit_cast<float>(b));
+    for (const t_fpdirection_info &dir : fpenv_directions) {
+        t_direction_scope scope(dir.direction);
+        for (int32_t r : {2, 4, 8, 16, 32, 64})
+            for (int32_t p : {1, 5, 6, 7, 8, 9, 10, 12, 13, 16, 17, 18, 23, 24, 25, 26, 40, 130, 200})
+                for (float x : floats)
+                    for (float f : {x, -x}) {
+                        char text[LIMBNUM_TEXT_SIZE], want[LIMBNUM_TEXT_SIZE];
+                        int32_t n = limbnum_text(text, f, r, p, r == 64 ? 10 : r, limbnum_linux_style);
+                        int32_t m = limbnum_template_text_by(want, nullptr, f, r, p, r == 64 ? 10 : r,
+                            limbnum_linux_style, LIMBPATH_EXACT);
+                        ASSERT_EQ(std::string(text, (size_t)n), std::string(want, (size_t)m))
+                            << "radix " << r << " precision " << p << " " << dir.name
+                            << " bits " << std::hex << std::bit_cast<uint32_t>(f);
+                    }
+    }
+}
