@@ -507,8 +507,8 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 // below 2^29, at most 24 of them (radix 2), the last not zero (q's bit
 // e - a low is sig's lowest). At a precision P of that many digits or
 // more nothing is rounded, in any direction, and the text is these digits;
-// false where P is fewer (the fast digits or the exact path round them)
-// or the radix is not a power of two.
+// false where P is fewer (the exact path rounds them). Precondition: the
+// radix is a power of two, f finite and not zero.
 inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int32_t P)
 {
     int32_t a = std::countr_zero((uint32_t)radix);
