@@ -319,6 +319,12 @@ static_assert(LIMBTEMPLATE_TEXT_MAX + convert_fast_g_max + 7 < (int32_t)LIMBNUM_
 // 8 digits, the exponent; their stores reach 7 past the text.
 constexpr int32_t convert_word_max = 1 + 2 + 6 + 8 + 2 + LIMBNUM_EXP_DIGITS_MAX;
 static_assert(convert_word_max + 7 < (int32_t)LIMBNUM_TEXT_SIZE);
+// The three-word writer's texts: a sign, "0." and at most 3 zeros or a
+// point, 17 digits, the exponent; the exponent's stores reach 7 past the
+// text and the digits' LIMBNUM_WRITE_G_WORDS_REACH past its start.
+constexpr int32_t convert_words_max = 1 + 2 + 3 + 17 + 2 + LIMBNUM_EXP_DIGITS_MAX;
+static_assert(convert_words_max + 7 < (int32_t)LIMBNUM_TEXT_SIZE
+    && LIMBNUM_WRITE_G_WORDS_REACH < (int32_t)LIMBNUM_TEXT_SIZE);
 
 } // namespace
 
@@ -369,10 +375,26 @@ inline bool convert_significant(t_digits *d, float f, int32_t radix, int32_t P,
     return limbnum_fast_significant(d, f, radix, P, dir);
 }
 
+// Radix 10's digits as three words, written as g at P with the NUL: more
+// than eight of them, or (the shortest digits) a fixed layout's integer
+// digits past one word. The writer's bounds, q < 2^63 and lead < 24: at most
+// 17 fast digits, q < 10^17, a fixed layout's lead below P = count; at most
+// 9 shortest digits (the round-trip precision), lead below 9.
+inline int32_t convert_text_words10(char *text, const t_digits *d, int32_t P, int32_t ebase,
+    int32_t exp_digits)
+{
+    LIMBNUM_CHECK(d->count <= 17 && (!limbnum_fixed_layout(P, d->lead) || d->lead < 24));
+    char *out = limbnum_write_g_words10(text, d, P, ebase, exp_digits);
+    LIMBNUM_CHECK(out - text <= convert_words_max);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
 // The fast digits written where they decide: the digits of at most eight
-// places as one word, more through the digit buffer.
-inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int32_t P,
-    int32_t ebase, int32_t exp_digits)
+// places as one word, more in radix 10 as three words, more in any other
+// radix through the digit buffer.
+[[gnu::always_inline]] inline int32_t convert_text_g(char *text, const t_digits *d,
+    int32_t radix, int32_t P, int32_t ebase, int32_t exp_digits)
 {
     char *out;
     if (d->count <= 8) {
@@ -382,6 +404,8 @@ inline int32_t convert_text_g(char *text, const t_digits *d, int32_t radix, int3
         t_digitword w = limbnum_emit_word(d->q, d->count, radix);
         out = limbnum_write_g_word(text, &w, d->lead, d->negative != 0, P, ebase, exp_digits);
         LIMBNUM_CHECK(out - text <= convert_word_max);
+    } else if (radix == 10) {
+        return convert_text_words10(text, d, P, ebase, exp_digits);
     } else {
         char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
         int32_t count = limbnum_emit_integer(digits, d->q, d->count, radix);
@@ -568,11 +592,14 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 
 // The fast shortest digits that do not fit the word writer (more than
 // eight of them, or a fixed layout's integer digits past the word), laid
-// out as g at the round-trip precision N by the digit buffer, as
-// convert_shortest lays them out.
+// out as g at the round-trip precision N, as convert_shortest lays them
+// out: in radix 10 by the three-word writer, in any other radix by the
+// digit buffer.
 [[gnu::noinline]] int32_t convert_shortest_long(char *text, const t_digits *d, int32_t radix,
     int32_t N, int32_t ebase, int32_t exp_digits)
 {
+    if (radix == 10)
+        return convert_text_words10(text, d, N, ebase, exp_digits);
     constexpr int32_t room = LIMBNUM_SHORTEST_DIGITS_MAX + LIMBNUM_INTEGER_DIGITS_SLACK;
     char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
     memset(digits, '0', room);
@@ -635,6 +662,77 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     return (int32_t)(out - text);
 }
 
+// A float in a radix 2^a (a = 1..6) is its own digits, with no
+// expansion: |f| = sig * 2^e, sig odd once the zero bits at its end go
+// (at most 24 bits), has its last digit at the place low = floor(e / a),
+// and q = sig * 2^(e - a low), shifted by less than a, holds its digits:
+// below 2^29, at most 24 of them (radix 2), the last not zero (q's bit
+// e - a low is sig's lowest). At a precision P of that many digits or
+// more nothing is rounded, in any direction, and the text is these digits;
+// false where P is fewer (the exact path rounds them). Precondition: the
+// radix is a power of two, f finite and not zero.
+inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int32_t P)
+{
+    int32_t a = std::countr_zero((uint32_t)radix);
+    uint32_t field = (bits >> 23) & 0xff;
+    uint32_t sig = (bits & 0x7fffff) | (field != 0 ? 0x800000u : 0);
+    int32_t e = field != 0 ? (int32_t)field - 150 : -149;
+    int32_t zeros = std::countr_zero(sig);
+    sig >>= zeros;
+    e += zeros;
+    // floor(e / a) for e from -149 to 127, by a division of e + 150 a > 0.
+    int32_t low = (e + 150 * a) / a - 150;
+    uint64_t q = (uint64_t)sig << (e - a * low);
+    int32_t count = ((int32_t)std::bit_width(q) + a - 1) / a;
+    if (count > P)
+        return false;
+    *d = {q, count, low + count - 1, (int)(bits >> 31)};
+    return true;
+}
+
+// The default layout q of a finite non-zero float in a radix 2^a with the
+// NUL: its own digits (convert_binary_digits) where they are no more than
+// the precision P, else the exact path. The digits as one word where the
+// word writer takes them (at most eight, a fixed layout's integer digits
+// within the word), else through the digit buffer and the general writer,
+// which reads "0" past the digits for a fixed layout's integer places
+// however many (up to 128 in radix 2).
+[[gnu::noinline]] int32_t convert_text_binary(char *text, const t_request *q, float f,
+    t_fpdirection dir, t_limbstyle style, t_limbpath path)
+{
+    int32_t radix = q->radix, P = q->layout.precision;
+    int32_t ebase = q->layout.ebase, exp_digits = q->layout.exp_digits;
+    t_digits d;
+    if (!convert_binary_digits(&d, std::bit_cast<uint32_t>(f), radix, P))
+        return convert_exact_text(text, q, f, dir, style, path);
+    char *out;
+    if (d.count <= 8 && (!limbnum_fixed_layout(P, d.lead) || d.lead < 8)) {
+        t_digitword w = limbnum_emit_word(d.q, d.count, radix);
+        out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, P, ebase, exp_digits);
+        LIMBNUM_CHECK(out - text <= convert_word_max);
+    } else {
+        char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
+        int32_t count = limbnum_emit_integer(digits, d.q, d.count, radix);
+        t_digittext n = {digits, count, d.count + LIMBNUM_INTEGER_DIGITS_SLACK, d.lead,
+            d.negative != 0};
+        t_layout l = {'g', 0, 0, P, ebase, exp_digits};
+        out = limbnum_write_layout(text, &l, &n);
+    }
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
+// The default layout q where the fast digits cannot decide: in a radix
+// 2^a by convert_text_binary, else by the exact path, the direction
+// already read; both calls in the tail, with no frame here.
+[[gnu::noinline]] int32_t convert_default_rest(char *text, const t_request *q, float f,
+    t_fpdirection dir, t_limbstyle style, t_limbpath path)
+{
+    if ((q->radix & (q->radix - 1)) == 0)
+        return convert_text_binary(text, q, f, dir, style, path);
+    return convert_exact_text(text, q, f, dir, style, path);
+}
+
 // The default layout of a finite non-zero float. An odd radix's cap on
 // the precision (LIMBNUM_ODD_DIGITS) changes no text here: the fast digits
 // take no precision that large, and a whole number's digits lie below
@@ -652,7 +750,7 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     if (convert_significant(&d, f, radix, P, dir))
         return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
     t_request q = convert_default_request(r, precision, ebase, style);
-    return convert_exact_text(text, &q, f, dir, style, path);
+    return convert_default_rest(text, &q, f, dir, style, path);
 }
 
 // The general route: any template, zeros and non-finite values, and every

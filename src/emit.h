@@ -6,6 +6,7 @@
 //                         by multiplications with each radix's constants;
 //   limbnum_emit_word     the same for at most 8 digits, as one word that the
 //                         writer stores whole;
+//   limbnum_emit_words10  radix 10's for 9 to 19 digits, as three such words;
 //   limbnum_emit_whole    from a whole number below 2^128 (a float past 2^64);
 //   limbnum_emit_limbs    from the exact path's limb number (limbnum.h).
 #pragma once
@@ -103,4 +104,70 @@ inline t_digitword limbnum_emit_word(uint64_t q, int32_t count, int32_t radix)
     if (radix == 10)
         return limbnum_emit_word10((uint32_t)q, count);
     return limbnum_emit_word_by(q, count, radix);
+}
+
+// q / 10^8 for every q < 2^63: with E = 90, m = ceil(2^90 / 10^8) is below
+// 2^64, and m * 10^8 exceeds 2^90 by less than 10^8 < 2^27 = 2^(90 - 63), so
+// floor(q * m / 2^90) = floor(q / 10^8) (Granlund and Montgomery, "Division
+// by invariant integers using multiplication", theorem 4.2): the high word
+// of the product shifted right by 26. m = 2^90 / 10^8 rounded up is
+// 12379400392853802749 (2^90 = 1237940039285380274899124224).
+inline constexpr uint64_t LIMBNUM_TEN_EIGHT_MAGIC = 12379400392853802749u;
+inline constexpr int32_t LIMBNUM_TEN_EIGHT_SHIFT = 26;
+static_assert(limbnum_mul128_portable(LIMBNUM_TEN_EIGHT_MAGIC, 100000000).hi == (uint64_t)1 << 26
+    && limbnum_mul128_portable(LIMBNUM_TEN_EIGHT_MAGIC, 100000000).lo < ((uint64_t)1 << 27)
+    && limbnum_mul128_portable(LIMBNUM_TEN_EIGHT_MAGIC - 1, 100000000).hi < (uint64_t)1 << 26);
+
+// Up to 24 digits as three words of at most eight: the count digits of q
+// in groups of eight from the last digit up, the first group holding the 1..8
+// left over (or at most eight digits as one group of eight places, the
+// places past the digits "0"). text[0] holds the first group's `at` digits (1..8, "0" in the
+// bytes past them), text[1] the next eight, text[2] the eight after those
+// where count > 16 and eight "0"s otherwise; each word is stored
+// little-endian as emit_word makes it. sig is the count less the zeros at
+// the end, at least 1. The number's places: text[0] from 0, text[1] from
+// at, text[2] from at + 8.
+struct t_digitwords {
+    uint64_t text[3];
+    int32_t at;
+    int32_t sig;
+};
+
+// The last place of the digits of words z[0..2] (digit values, the digit
+// 0 a zero byte), as the count less the zeros at the end: in a
+// little-endian word the last digit is the highest byte.
+inline int32_t limbnum_words_sig(uint64_t z0, uint64_t z1, uint64_t z2, int32_t at)
+{
+    if (z2 != 0)
+        return at + 16 - std::countl_zero(z2) / 8;
+    if (z1 != 0)
+        return at + 8 - std::countl_zero(z1) / 8;
+    return 8 - std::countl_zero(z0 | 1) / 8;
+}
+
+inline constexpr uint64_t LIMBNUM_ASCII_ZEROS = 0x3030303030303030u;
+
+// Radix 10, 9 <= count <= 19 (q < 10^count, q < 2^63): q split by 10^8 by
+// one multiply and shift, the part above it again where count > 16.
+inline t_digitwords limbnum_emit_words10(uint64_t q, int32_t count)
+{
+    constexpr uint32_t group = 100000000;
+    uint64_t upper = limbnum_mul128_hi(q, LIMBNUM_TEN_EIGHT_MAGIC) >> LIMBNUM_TEN_EIGHT_SHIFT;
+    uint64_t z2 = limbnum_digits8((uint32_t)(q - upper * group));
+    uint64_t z0, z1;
+    int32_t at;
+    if (count <= 16) {
+        at = count - 8;
+        z0 = limbnum_digits8((uint32_t)upper) >> (8 * (8 - at));
+        z1 = z2;
+        z2 = 0;
+    } else {
+        // 17 digits (the most that the fast digits give) lead with one.
+        at = count - 16;
+        uint64_t top = limbnum_mul128_hi(upper, LIMBNUM_TEN_EIGHT_MAGIC) >> LIMBNUM_TEN_EIGHT_SHIFT;
+        z0 = at == 1 ? top : limbnum_digits8((uint32_t)top) >> (8 * (8 - at));
+        z1 = limbnum_digits8((uint32_t)(upper - top * group));
+    }
+    return {{z0 + LIMBNUM_ASCII_ZEROS, z1 + LIMBNUM_ASCII_ZEROS, z2 + LIMBNUM_ASCII_ZEROS}, at,
+        limbnum_words_sig(z0, z1, z2, at)};
 }

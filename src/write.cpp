@@ -331,6 +331,83 @@ constexpr bool write_tens_hold()
 }
 static_assert(write_tens_hold());
 
+namespace {
+
+// The digits of the three words from out with a point after the first k
+// (k >= 1), or where no digit follows place k - 1, the k integer places
+// alone: radix 10, "123456789" at k 3 -> "123.456789". The words go to
+// their places; the word that holds place k goes again behind the point,
+// moved down past the places before k, and the words after it one place
+// on. Each store is overwritten by the next in the places they share, so
+// the places past the text are the only ones left with a stale or zero
+// byte. Reaches out + max(k, at + 16) + 8.
+[[gnu::always_inline]] inline char *write_words_point(char *out, const t_digitwords *w, int32_t k)
+{
+    const uint64_t *t = w->text;
+    int32_t at = w->at;
+    write_word(out, t[0]);
+    if (w->sig <= k) {
+        // Radix 10, 1e15 at precision 17 -> "1000000000000000": places up to
+        // at + 24 read "0".
+        write_word(out + at, t[1]);
+        write_word(out + at + 8, t[2]);
+        write_word(out + at + 16, LIMBNUM_ASCII_ZEROS);
+        return out + k;
+    }
+    if (k < at) {
+        out[k] = '.';
+        write_word(out + k + 1, t[0] >> (8 * k));
+        write_word(out + at + 1, t[1]);
+        write_word(out + at + 9, t[2]);
+    } else if (k < at + 8) {
+        write_word(out + at, t[1]);
+        out[k] = '.';
+        write_word(out + k + 1, t[1] >> (8 * (k - at)));
+        write_word(out + at + 9, t[2]);
+    } else {
+        write_word(out + at, t[1]);
+        write_word(out + at + 8, t[2]);
+        out[k] = '.';
+        write_word(out + k + 1, t[2] >> (8 * (k - at - 8)));
+    }
+    return out + w->sig + 1;
+}
+
+} // namespace
+
+char *limbnum_write_g_words10(char *out, const t_digits *digits, int32_t P, int32_t ebase,
+    int32_t exp_digits)
+{
+    t_digitwords words;
+    if (digits->count <= 8) {
+        t_digitword one = limbnum_emit_word10((uint32_t)digits->q, digits->count);
+        words = {{one.text, LIMBNUM_ASCII_ZEROS, LIMBNUM_ASCII_ZEROS}, 8, one.sig};
+    } else {
+        words = limbnum_emit_words10(digits->q, digits->count);
+    }
+    const t_digitwords *w = &words;
+    int32_t lead = digits->lead;
+    *out = '-';
+    out += digits->negative != 0;
+    bool fixed = limbnum_fixed_layout(P, lead);
+    if (fixed && lead < 0) {
+        // Radix 10: 0.00123456789 at precision 17 -> "0.00123456789": "0."
+        // and the zeros before the leading digit, at most 3, as one word.
+        memcpy(out, "0.000000", 8);
+        char *d = out + 1 - lead;
+        write_word(d, w->text[0]);
+        write_word(d + w->at, w->text[1]);
+        write_word(d + w->at + 8, w->text[2]);
+        return d + w->sig;
+    }
+    // Radix 10: 123456.789 at precision 9 -> "123456.789"; 1234567890 at
+    // precision 17 -> "1.23456789e+09".
+    out = write_words_point(out, w, fixed ? lead + 1 : 1);
+    if (fixed)
+        return out;
+    return write_exponent<true>(out, lead, ebase, exp_digits);
+}
+
 char *limbnum_write_e_word(char *out, const t_digitword *w, int32_t lead, bool minus,
     int32_t after, int32_t ebase, int32_t exp_digits)
 {

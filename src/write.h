@@ -8,6 +8,7 @@
 #pragma once
 
 #include "emit.h"
+#include "fastdigits.h"
 #include "radix.h"
 
 #include <cstdint>
@@ -79,6 +80,21 @@ char *limbnum_write_g(char *out, const t_digittext *n, int32_t P, int32_t ebase,
 //      lead + 1 + after places are the digits after the -lead - 1 zeros.
 char *limbnum_write_g_word(char *out, const t_digitword *w, int32_t lead, bool minus, int32_t P,
     int32_t ebase, int32_t exp_digits);
+
+// The g text of radix 10's digits d (at most 19 of them, fastdigits.h) at
+// P significant digits, no flags, no width, on a little-endian machine,
+// from three words of them (emit.h), or one of eight places for at most
+// eight digits, the two words after it "0"s: the words stored whole at
+// their places, the digits past the point once more one place on from the
+// word that holds the point; the exponent's stores reach 7 past the text.
+// The digits' stores reach at most LIMBNUM_WRITE_G_WORDS_REACH past out:
+// the sign, then the places up to at + 24 <= 32 (the integer places with
+// the point, or after "0." and at most 3 zeros). Precondition: d->q < 2^63
+// (emit.h), and in the fixed layout lead < 24 (every integer place within
+// the words and the eight "0"s behind them).
+inline constexpr int32_t LIMBNUM_WRITE_G_WORDS_REACH = 1 + 8 + 24;
+char *limbnum_write_g_words10(char *out, const t_digits *d, int32_t P, int32_t ebase,
+    int32_t exp_digits);
 char *limbnum_write_e_word(char *out, const t_digitword *w, int32_t lead, bool minus,
     int32_t after, int32_t ebase, int32_t exp_digits);
 char *limbnum_write_f_word(char *out, const t_digitword *w, int32_t lead, bool minus,
