@@ -9,6 +9,7 @@
 
 #include "emit.h"
 #include "fastdigits.h"
+#include "fastshort.h"
 #include "fpenv.h"
 #include "limbcheck.h"
 #include "limbnum.h"
@@ -473,24 +474,52 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     return (int32_t)(out - text);
 }
 
+// The default layout of a finite non-zero float where its common case
+// does not decide: the general fast digits (their corrected estimate of
+// the leading exponent, ties, the 128-bit tier), then the exact path. Out
+// of the common case's frame.
+[[gnu::noinline]] int32_t convert_default_rest(char *text, float f, int32_t radix, int32_t P,
+    int32_t ebase, int32_t exp_digits, int32_t r, int32_t precision, t_limbstyle style,
+    t_limbpath path)
+{
+    t_fpdirection dir = fpenv_direction();
+    t_digits d;
+    if (convert_significant(&d, f, radix, P, dir))
+        return convert_text_g(text, &d, radix, P, ebase, exp_digits);
+    t_request q = convert_default_request(r, precision, ebase, style);
+    return convert_exact_text(text, &q, f, dir, style, path);
+}
+
 // The default layout of a finite non-zero float. An odd radix's cap on
 // the precision (LIMBNUM_ODD_DIGITS) changes no text here: the fast digits
 // take no precision that large, and a whole number's digits lie below
-// either. Precondition: path is not LIMBPATH_EXACT.
+// either. The common case in this frame: a whole number, or at most
+// LIMBNUM_FAST_SHORT_EVERY digits that the short tier's first reading
+// decides (fastshort.h), as one word. Precondition: path is not
+// LIMBPATH_EXACT.
 [[gnu::always_inline]] inline int32_t convert_default(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style, t_limbpath path)
 {
     uint32_t bits = std::bit_cast<uint32_t>(f);
     int32_t radix = limbnum_clamp_radix(r);
+    int32_t eradix = limbnum_clamp_radix(ebase);
     int32_t P = limbnum_digits_precision(precision);
     t_digits d;
     if (convert_small_whole(&d, bits, radix, P))
-        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
-    t_fpdirection dir = fpenv_direction();
-    if (convert_significant(&d, f, radix, P, dir))
-        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
-    t_request q = convert_default_request(r, precision, ebase, style);
-    return convert_exact_text(text, &q, f, dir, style, path);
+        return convert_text_g(text, &d, radix, P, eradix, style.exp_digits);
+    t_fastg g;
+    if (P <= LIMBNUM_FAST_SHORT_EVERY && limbnum_fast_short_g(&g, bits, radix, P, fpenv_direction())) {
+        // P <= 7 digits in the word; a fixed layout keeps lead < P.
+        static_assert(LIMBNUM_FAST_SHORT_EVERY <= 8);
+        t_digitword w = limbnum_emit_word(g.q, P, radix);
+        char *out = limbnum_write_g_word(text, &w, g.lead, (bits >> 31) != 0, P, eradix,
+            style.exp_digits);
+        LIMBNUM_CHECK(out - text <= convert_word_max);
+        *out = '\0';
+        return (int32_t)(out - text);
+    }
+    return convert_default_rest(text, f, radix, P, eradix, style.exp_digits, r, precision, style,
+        path);
 }
 
 // The general route: any template, zeros and non-finite values, and every
