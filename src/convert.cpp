@@ -477,15 +477,17 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 // The default layout of a finite non-zero float where its common case
 // does not decide: the general fast digits (their corrected estimate of
 // the leading exponent, ties, the 128-bit tier), then the exact path. Out
-// of the common case's frame.
-[[gnu::noinline]] int32_t convert_default_rest(char *text, float f, int32_t radix, int32_t P,
-    int32_t ebase, int32_t exp_digits, int32_t r, int32_t precision, t_limbstyle style,
-    t_limbpath path)
+// of the common case's frame, with no more arguments than it has, so that
+// it is reached by a jump.
+[[gnu::noinline]] int32_t convert_default_rest(char *text, float f, int32_t r, int32_t precision,
+    int32_t ebase, t_limbstyle style, t_limbpath path)
 {
+    int32_t radix = limbnum_clamp_radix(r);
+    int32_t P = limbnum_digits_precision(precision);
     t_fpdirection dir = fpenv_direction();
     t_digits d;
     if (convert_significant(&d, f, radix, P, dir))
-        return convert_text_g(text, &d, radix, P, ebase, exp_digits);
+        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
     t_request q = convert_default_request(r, precision, ebase, style);
     return convert_exact_text(text, &q, f, dir, style, path);
 }
@@ -495,14 +497,18 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 // take no precision that large, and a whole number's digits lie below
 // either. The common case in this frame: a whole number, or at most
 // LIMBNUM_FAST_SHORT_EVERY digits that the short tier's first reading
-// decides (fastshort.h), as one word. Precondition: path is not
-// LIMBPATH_EXACT.
+// decides (fastshort.h), as one word; the rest by a jump to a call of its
+// own. Precondition: path is not LIMBPATH_EXACT.
 [[gnu::always_inline]] inline int32_t convert_default(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style, t_limbpath path)
 {
     uint32_t bits = std::bit_cast<uint32_t>(f);
-    int32_t radix = limbnum_clamp_radix(r);
-    int32_t eradix = limbnum_clamp_radix(ebase);
+    // Both radixes in 2..64 as a rule: one comparison, the clamps past it.
+    int32_t radix = r, eradix = ebase;
+    if ((((uint32_t)r - 2) | ((uint32_t)ebase - 2)) > 62) [[unlikely]] {
+        radix = limbnum_clamp_radix(r);
+        eradix = limbnum_clamp_radix(ebase);
+    }
     int32_t P = limbnum_digits_precision(precision);
     t_digits d;
     if (convert_small_whole(&d, bits, radix, P))
@@ -518,8 +524,7 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
         *out = '\0';
         return (int32_t)(out - text);
     }
-    return convert_default_rest(text, f, radix, P, eradix, style.exp_digits, r, precision, style,
-        path);
+    return convert_default_rest(text, f, r, precision, ebase, style, path);
 }
 
 // The general route: any template, zeros and non-finite values, and every
