@@ -510,8 +510,13 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
         eradix = limbnum_clamp_radix(ebase);
     }
     int32_t P = limbnum_digits_precision(precision);
+    // Whether f may be a whole number below 2^24 (its exponent k below 24
+    // and no fraction bit past its k integer bits), as one branch: the two
+    // tests apart go either way at random on floats about 1.
+    uint32_t k = ((bits >> 23) & 0xff) - 127;
+    bool whole = (k < 24) & (((bits << 9) << (k & 31)) == 0);
     t_digits d;
-    if (convert_small_whole(&d, bits, radix, P))
+    if (whole && convert_small_whole(&d, bits, radix, P))
         return convert_text_g(text, &d, radix, P, eradix, style.exp_digits);
     t_fastg g;
     if (P <= LIMBNUM_FAST_SHORT_EVERY && limbnum_fast_short_g(&g, bits, radix, P, fpenv_direction())) {
