@@ -474,11 +474,11 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     return (int32_t)(out - text);
 }
 
-// The default layout of a finite non-zero float where its common case
-// does not decide: the general fast digits (their corrected estimate of
-// the leading exponent, ties, the 128-bit tier), then the exact path. Out
-// of the common case's frame, with no more arguments than it has, so that
-// it is reached by a jump.
+// The default layout of a finite non-zero float at P <= 7 digits where its
+// common case does not decide: the general fast digits (their corrected
+// estimate of the leading exponent, ties, the 128-bit tier), then the
+// exact path. Out of the common case's frame, with no more arguments than
+// it has, so that it is reached by a jump.
 [[gnu::noinline]] int32_t convert_default_rest(char *text, float f, int32_t r, int32_t precision,
     int32_t ebase, t_limbstyle style, t_limbpath path)
 {
@@ -486,8 +486,15 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     int32_t P = limbnum_digits_precision(precision);
     t_fpdirection dir = fpenv_direction();
     t_digits d;
-    if (convert_significant(&d, f, radix, P, dir))
-        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
+    if (limbnum_fast_significant_short(&d, f, radix, P, dir)) {
+        // count = P <= 7 digits in the word, as in the common case.
+        t_digitword w = limbnum_emit_word(d.q, d.count, radix);
+        char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, P,
+            limbnum_clamp_radix(ebase), style.exp_digits);
+        LIMBNUM_CHECK(d.count == P && out - text <= convert_word_max);
+        *out = '\0';
+        return (int32_t)(out - text);
+    }
     t_request q = convert_default_request(r, precision, ebase, style);
     return convert_exact_text(text, &q, f, dir, style, path);
 }
@@ -518,18 +525,42 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     t_digits d;
     if (whole && convert_small_whole(&d, bits, radix, P))
         return convert_text_g(text, &d, radix, P, eradix, style.exp_digits);
-    t_fastg g;
-    if (P <= LIMBNUM_FAST_SHORT_EVERY && limbnum_fast_short_g(&g, bits, radix, P, fpenv_direction())) {
-        // P <= 7 digits in the word; a fixed layout keeps lead < P.
-        static_assert(LIMBNUM_FAST_SHORT_EVERY <= 8);
-        t_digitword w = limbnum_emit_word(g.q, P, radix);
-        char *out = limbnum_write_g_word(text, &w, g.lead, (bits >> 31) != 0, P, eradix,
-            style.exp_digits);
-        LIMBNUM_CHECK(out - text <= convert_word_max);
-        *out = '\0';
-        return (int32_t)(out - text);
+    if (P <= LIMBNUM_FAST_SHORT_EVERY) {
+        t_fastg g;
+        if (limbnum_fast_short_g(&g, bits, radix, P)) {
+            // P <= 7 digits in the word; a fixed layout keeps lead < P.
+            static_assert(LIMBNUM_FAST_SHORT_EVERY <= 8);
+            t_digitword w = limbnum_emit_word(g.q, P, radix);
+            char *out = limbnum_write_g_word(text, &w, g.lead, (bits >> 31) != 0, P, eradix,
+                style.exp_digits);
+            LIMBNUM_CHECK(out - text <= convert_word_max);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
+        return convert_default_rest(text, f, r, precision, ebase, style, path);
     }
-    return convert_default_rest(text, f, r, precision, ebase, style, path);
+    // More digits: the fast digits' longer tiers in this frame.
+    t_fpdirection dir = fpenv_direction();
+    if (limbnum_fast_significant(&d, f, radix, P, dir))
+        return convert_text_g(text, &d, radix, P, eradix, style.exp_digits);
+    t_request q = convert_default_request(r, precision, ebase, style);
+    return convert_exact_text(text, &q, f, dir, style, path);
+}
+
+int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path);
+
+// The default layout's route in one copy, for limbnum_text and for the
+// plain "%g" of a template, which both reach it by a jump; zero and the
+// non-finite values by the general route. Precondition: path is not
+// LIMBPATH_EXACT, and the words are stored in memory order
+// (convert_words).
+[[gnu::noinline]] int32_t convert_default_text(char *text, float f, int32_t r, int32_t precision,
+    int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    if (!convert_finite_nonzero(std::bit_cast<uint32_t>(f))) [[unlikely]]
+        return convert_general(text, nullptr, f, r, precision, ebase, style, path);
+    return convert_default(text, f, r, precision, ebase, style, path);
 }
 
 // The general route: any template, zeros and non-finite values, and every
@@ -583,7 +614,7 @@ inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath pat
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     if (t == nullptr || t->conversion == 'g')
-        return convert_default(text, f, r, precision, ebase, style, path);
+        return convert_default_text(text, f, r, precision, ebase, style, path);
     if (t->conversion == 'r') {
         int32_t n = convert_shortest_bare(text, f, r, ebase, style);
         return n >= 0 ? n : convert_general(text, t, f, r, precision, ebase, style, path);
@@ -604,8 +635,8 @@ inline int32_t convert_template(char *text, const t_limbtemplate *t, float f, in
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
-    if (convert_words && convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
-        return convert_default(text, f, r, precision, ebase, style, LIMBPATH_ANY);
+    if constexpr (convert_words)
+        return convert_default_text(text, f, r, precision, ebase, style, LIMBPATH_ANY);
     return convert_general(text, nullptr, f, r, precision, ebase, style, LIMBPATH_ANY);
 }
 

@@ -67,13 +67,13 @@ struct t_fasttop {
 inline constexpr int32_t LIMBNUM_FAST_SHORT_SH_LO = 33, LIMBNUM_FAST_SHORT_SH_HI = 95;
 
 // P significant digits of the finite non-zero float of these bits, rounded
-// in direction dir, 1 <= P <= LIMBNUM_FAST_SHORT_EVERY, in radix 2..64: q
-// (with radix^(P-1) <= q < radix^P) and the leading exponent; false where
-// the estimate of the leading exponent is off or the dropped part lies
-// within the margin of a boundary (ties, near ties, an exact or near zero),
-// and the general fast digits answer (limbnum_fast_significant_short,
-// which gives the same digits wherever this decides: its first reading,
-// and its decision outside the margin).
+// in the thread's direction, 1 <= P <= LIMBNUM_FAST_SHORT_EVERY, in radix
+// 2..64: q (with radix^(P-1) <= q < radix^P) and the leading exponent;
+// false where the estimate of the leading exponent is off or the dropped
+// part lies within the margin of a boundary (ties, near ties, an exact or
+// near zero), and the general fast digits answer
+// (limbnum_fast_significant_short, which gives the same digits wherever
+// this decides: its first reading, and its decision outside the margin).
 //
 // Step 1: the estimate gives j = P - 1 - lead, in the table for every
 // float (fastdigits.cpp, fast_estimate_in_table). Step 2: q must have P
@@ -81,15 +81,16 @@ inline constexpr int32_t LIMBNUM_FAST_SHORT_SH_LO = 33, LIMBNUM_FAST_SHORT_SH_HI
 // true one by less than LIMBNUM_FAST_SHORT_ERROR units of 2^-64, since q <
 // radix^P <= 2^42 (fast_read_short); outside the margin around the
 // boundary (the half to nearest, 0 and 1 in the directed modes) the true
-// dropped part, and the exact path's, lie on the same side of it as f. A
-// carry to radix^P leaves the digits 1 and P - 1 zeros, one place up.
+// dropped part, and the exact path's, lie on the same side of it as f. The
+// direction is read only here, past the reading. A carry to radix^P leaves
+// the digits 1 and P - 1 zeros, one place up.
 struct t_fastg {
     uint64_t q;
     int32_t lead;
 };
 
 [[gnu::always_inline]] inline bool limbnum_fast_short_g(t_fastg *out, uint32_t bits,
-    int32_t radix, int32_t P, t_fpdirection dir)
+    int32_t radix, int32_t P)
 {
     constexpr uint64_t half = (uint64_t)1 << 63;
     constexpr uint64_t margin = LIMBNUM_FAST_MARGIN;
@@ -113,7 +114,9 @@ struct t_fastg {
     if (v.q - least >= top - least)
         return false;
 
-    // Step 3: the rounding, clear of the boundary by the margin.
+    // Step 3: the rounding, clear of the boundary by the margin, in the
+    // thread's direction, read here where it is first needed.
+    t_fpdirection dir = fpenv_direction();
     uint64_t up;
     if (dir == FPENV_TO_NEAREST) [[likely]] {
         if (v.f - (half - margin) <= 2 * margin)
