@@ -9,7 +9,7 @@
 
 #include "emit.h"
 #include "fastdigits.h"
-#include "fastshort.h"
+#include "fasttier.h"
 #include "fpenv.h"
 #include "limbcheck.h"
 #include "limbnum.h"
@@ -504,7 +504,7 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 // take no precision that large, and a whole number's digits lie below
 // either. The common case in this frame: a whole number, or at most
 // LIMBNUM_FAST_SHORT_EVERY digits that the short tier's first reading
-// decides (fastshort.h), as one word; the rest by a jump to a call of its
+// decides (fasttier.h), as one word; the rest by a jump to a call of its
 // own. Precondition: path is not LIMBPATH_EXACT.
 [[gnu::always_inline]] inline int32_t convert_default(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style, t_limbpath path)

@@ -12,7 +12,7 @@
 // covers the exact path's own truncation (see fast_decide).
 #include "fastdigits.h"
 
-#include "fastshort.h"
+#include "fasttier.h"
 #include "powers.h"
 #include "radix.h"
 
@@ -112,7 +112,7 @@ struct t_scaled {
 // decided reading can have for each precision the tier takes, and shows
 // the bound with exact integers.
 // The shifts: sh - 32 in 1..63 keeps every shift of the read-off
-// (limbnum_fast_read_top, fastshort.h) in 1..63.
+// (limbnum_fast_read_top, fasttier.h) in 1..63.
 constexpr int32_t SHORT_SH_MIN = 45;
 constexpr int32_t SHORT_SH_LO = LIMBNUM_FAST_SHORT_SH_LO, SHORT_SH_HI = LIMBNUM_FAST_SHORT_SH_HI;
 static_assert(((uint64_t)1 << 24) * ((uint64_t)1 << (64 - SHORT_SH_MIN)) + 1 <= LIMBNUM_FAST_SHORT_ERROR);

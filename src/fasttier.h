@@ -1,4 +1,4 @@
-// fastshort: the short tier of the fast digits (fastdigits.cpp) as inline
+// fasttier: the short tier of the fast digits (fastdigits.cpp) as inline
 // steps, so that the default route takes its common case in its own frame:
 // a float's P significant digits, P <= LIMBNUM_FAST_SHORT_EVERY, where the
 // leading exponent's estimate is right and the dropped part lies clear of
