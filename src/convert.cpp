@@ -10,6 +10,7 @@
 #include "emit.h"
 #include "fastdigits.h"
 #include "fastshort.h"
+#include "fasttier.h"
 #include "fpenv.h"
 #include "limbcheck.h"
 #include "limbnum.h"
@@ -725,7 +726,7 @@ inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int
 // The default layout q where the fast digits cannot decide: in a radix
 // 2^a by convert_text_binary, else by the exact path, the direction
 // already read; both calls in the tail, with no frame here.
-[[gnu::noinline]] int32_t convert_default_rest(char *text, const t_request *q, float f,
+[[gnu::noinline]] int32_t convert_default_undecided(char *text, const t_request *q, float f,
     t_fpdirection dir, t_limbstyle style, t_limbpath path)
 {
     if ((q->radix & (q->radix - 1)) == 0)
@@ -733,24 +734,93 @@ inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int
     return convert_exact_text(text, q, f, dir, style, path);
 }
 
+// The default layout of a finite non-zero float at P <= 7 digits where its
+// common case does not decide: the general fast digits (their corrected
+// estimate of the leading exponent, ties, the 128-bit tier), then the
+// exact path. Out of the common case's frame, with no more arguments than
+// it has, so that it is reached by a jump.
+[[gnu::noinline]] int32_t convert_default_rest(char *text, float f, int32_t r, int32_t precision,
+    int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    int32_t radix = limbnum_clamp_radix(r);
+    int32_t P = limbnum_digits_precision(precision);
+    t_fpdirection dir = fpenv_direction();
+    t_digits d;
+    if (limbnum_fast_significant_short(&d, f, radix, P, dir)) {
+        // count = P <= 7 digits in the word, as in the common case.
+        t_digitword w = limbnum_emit_word(d.q, d.count, radix);
+        char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, P,
+            limbnum_clamp_radix(ebase), style.exp_digits);
+        LIMBNUM_CHECK(d.count == P && out - text <= convert_word_max);
+        *out = '\0';
+        return (int32_t)(out - text);
+    }
+    t_request q = convert_default_request(r, precision, ebase, style);
+    return convert_default_undecided(text, &q, f, dir, style, path);
+}
+
 // The default layout of a finite non-zero float. An odd radix's cap on
 // the precision (LIMBNUM_ODD_DIGITS) changes no text here: the fast digits
 // take no precision that large, and a whole number's digits lie below
-// either. Precondition: path is not LIMBPATH_EXACT.
+// either. The common case in this frame: a whole number, or at most
+// LIMBNUM_FAST_SHORT_EVERY digits that the short tier's first reading
+// decides (fasttier.h), as one word; the rest by a jump to a call of its
+// own. Precondition: path is not LIMBPATH_EXACT.
 [[gnu::always_inline]] inline int32_t convert_default(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style, t_limbpath path)
 {
     uint32_t bits = std::bit_cast<uint32_t>(f);
-    int32_t radix = limbnum_clamp_radix(r);
+    // Both radixes in 2..64 as a rule: one comparison, the clamps past it.
+    int32_t radix = r, eradix = ebase;
+    if ((((uint32_t)r - 2) | ((uint32_t)ebase - 2)) > 62) [[unlikely]] {
+        radix = limbnum_clamp_radix(r);
+        eradix = limbnum_clamp_radix(ebase);
+    }
     int32_t P = limbnum_digits_precision(precision);
+    // Whether f may be a whole number below 2^24 (its exponent k below 24
+    // and no fraction bit past its k integer bits), as one branch: the two
+    // tests apart go either way at random on floats about 1.
+    uint32_t k = ((bits >> 23) & 0xff) - 127;
+    bool whole = (k < 24) & (((bits << 9) << (k & 31)) == 0);
     t_digits d;
-    if (convert_small_whole(&d, bits, radix, P))
-        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
+    if (whole && convert_small_whole(&d, bits, radix, P))
+        return convert_text_g(text, &d, radix, P, eradix, style.exp_digits);
+    if (P <= LIMBNUM_FAST_SHORT_EVERY) {
+        t_fastg g;
+        if (limbnum_fast_short_g(&g, bits, radix, P)) {
+            // P <= 7 digits in the word; a fixed layout keeps lead < P.
+            static_assert(LIMBNUM_FAST_SHORT_EVERY <= 8);
+            t_digitword w = limbnum_emit_word(g.q, P, radix);
+            char *out = limbnum_write_g_word(text, &w, g.lead, (bits >> 31) != 0, P, eradix,
+                style.exp_digits);
+            LIMBNUM_CHECK(out - text <= convert_word_max);
+            *out = '\0';
+            return (int32_t)(out - text);
+        }
+        return convert_default_rest(text, f, r, precision, ebase, style, path);
+    }
+    // More digits: the fast digits' longer tiers in this frame.
     t_fpdirection dir = fpenv_direction();
-    if (convert_significant(&d, f, radix, P, dir))
-        return convert_text_g(text, &d, radix, P, limbnum_clamp_radix(ebase), style.exp_digits);
+    if (limbnum_fast_significant(&d, f, radix, P, dir))
+        return convert_text_g(text, &d, radix, P, eradix, style.exp_digits);
     t_request q = convert_default_request(r, precision, ebase, style);
-    return convert_default_rest(text, &q, f, dir, style, path);
+    return convert_default_undecided(text, &q, f, dir, style, path);
+}
+
+int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path);
+
+// The default layout's route in one copy, for limbnum_text and for the
+// plain "%g" of a template, which both reach it by a jump; zero and the
+// non-finite values by the general route. Precondition: path is not
+// LIMBPATH_EXACT, and the words are stored in memory order
+// (convert_words).
+[[gnu::noinline]] int32_t convert_default_text(char *text, float f, int32_t r, int32_t precision,
+    int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    if (!convert_finite_nonzero(std::bit_cast<uint32_t>(f))) [[unlikely]]
+        return convert_general(text, nullptr, f, r, precision, ebase, style, path);
+    return convert_default(text, f, r, precision, ebase, style, path);
 }
 
 // The general route: any template, zeros and non-finite values, and every
@@ -804,7 +874,7 @@ inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath pat
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     if (t == nullptr || t->conversion == 'g')
-        return convert_default(text, f, r, precision, ebase, style, path);
+        return convert_default_text(text, f, r, precision, ebase, style, path);
     if (t->conversion == 'r') {
         int32_t n = convert_shortest_bare(text, f, r, ebase, style);
         return n >= 0 ? n : convert_general(text, t, f, r, precision, ebase, style, path);
@@ -825,8 +895,8 @@ inline int32_t convert_template(char *text, const t_limbtemplate *t, float f, in
 int32_t limbnum_text(char *text, float f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
-    if (convert_words && convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
-        return convert_default(text, f, r, precision, ebase, style, LIMBPATH_ANY);
+    if constexpr (convert_words)
+        return convert_default_text(text, f, r, precision, ebase, style, LIMBPATH_ANY);
     return convert_general(text, nullptr, f, r, precision, ebase, style, LIMBPATH_ANY);
 }
 

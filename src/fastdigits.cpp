@@ -13,6 +13,7 @@
 #include "fastdigits.h"
 
 #include "fastshort.h"
+#include "fasttier.h"
 #include "powers.h"
 #include "radix.h"
 
@@ -111,9 +112,10 @@ struct t_scaled {
 // numora-proof --check recomputes d for every entry and the least sh a
 // decided reading can have for each precision the tier takes, and shows
 // the bound with exact integers.
-// The shifts: sh - 32 in 1..63 keeps every shift below in 1..63.
+// The shifts: sh - 32 in 1..63 keeps every shift of the read-off
+// (limbnum_fast_read_top, fasttier.h) in 1..63.
 constexpr int32_t SHORT_SH_MIN = 45;
-constexpr int32_t SHORT_SH_LO = 33, SHORT_SH_HI = 95;
+constexpr int32_t SHORT_SH_LO = LIMBNUM_FAST_SHORT_SH_LO, SHORT_SH_HI = LIMBNUM_FAST_SHORT_SH_HI;
 static_assert(((uint64_t)1 << 24) * ((uint64_t)1 << (64 - SHORT_SH_MIN)) + 1 <= LIMBNUM_FAST_SHORT_ERROR);
 static_assert(((uint64_t)1 << (87 - SHORT_SH_MIN)) == SHORT_DIGITS_BOUND);
 
@@ -142,15 +144,10 @@ static_assert(((uint64_t)1 << (87 - SHORT_SH_MIN)) == SHORT_DIGITS_BOUND);
 // SHORT_SH_HI.
 [[gnu::always_inline]] inline void fast_read_short(t_scaled *out, uint32_t sig, int32_t at, int32_t sh)
 {
-    uint64_t c = fast_pows.c[at].hi;
-    uint64_t p_lo = (uint64_t)sig * (uint32_t)c;           // below 2^56
-    uint64_t p_hi = (uint64_t)sig * (uint32_t)(c >> 32);   // below 2^56
-    uint64_t t_hi = p_hi + (p_lo >> 32);                   // T >> 32, below 2^56
-    uint64_t t_lo = (uint64_t)(uint32_t)p_lo << 32;        // T's low 32 bits, on top
-    int32_t s = sh - 32;                                   // 1..63
-    out->q = t_hi >> s;
-    out->f = (t_hi << (64 - s)) | (t_lo >> s);
-    out->sticky = (t_lo << (64 - s)) != 0;
+    t_fasttop t = limbnum_fast_read_top(sig, fast_pows.c[at].hi, sh);
+    out->q = t.q;
+    out->f = t.f;
+    out->sticky = t.below != 0;
     out->exact = fast_exact64(at);
 }
 
@@ -238,8 +235,7 @@ inline t_binary fast_binary(float f)
 // count of the result corrects it.
 [[gnu::always_inline]] constexpr int32_t fast_lead_estimate(const t_binary &x, const t_fastradix &fr)
 {
-    int64_t log2x = (int64_t)(x.e + 23) * 65536 + (int64_t)((x.sig - 0x800000) >> 7);
-    return (int32_t)((log2x * (int64_t)fr.log_2) >> 48);
+    return limbnum_fast_lead_estimate(x.sig, x.e, fr.log_2);
 }
 
 // The estimate grows with |f|, so over all floats it lies between its

@@ -69,6 +69,107 @@ static_assert(write_reciprocals_hold());
 }
 static_assert(dgt[0] == '0' && dgt[1] == '1');
 
+// The exponent radixes 3..10 as one word, for |lead| below 256: the digit
+// places of 255 in radix e (6 in radix 3, 255 = "100110"; 4 in radixes
+// 4..6; 3 in radixes 7..10), and the scale ceil(2^32 / e^places), so that
+// mag * scale is mag / e^places as a fraction in 2^-32 units, too high by
+// less than mag < 256 units. Each multiplication by e moves the next digit
+// above the point and the error with it, to less than 256 * e^places units
+// at the last of them; while that stays below the least distance of a
+// digit boundary, 2^32 / e^places (the fraction is a multiple of
+// e^-places), every digit is read exactly: 256 * e^places^2 < 2^32, which
+// the table check below confirms digit by digit for every mag.
+struct t_exponent_place {
+    int8_t places;
+    uint32_t scale;
+};
+constexpr std::array<t_exponent_place, 11> write_places_make()
+{
+    std::array<t_exponent_place, 11> t{};
+    for (uint32_t e = 3; e <= 10; e++) {
+        int32_t places = limbnum_digit_count((int32_t)e, 255);
+        uint64_t whole = 1;
+        for (int32_t k = 0; k < places; k++)
+            whole *= e;
+        t[e] = {(int8_t)places, (uint32_t)((((uint64_t)1 << 32) + whole - 1) / whole)};
+    }
+    return t;
+}
+constexpr std::array<t_exponent_place, 11> write_places = write_places_make();
+
+// The places of mag from the first, digit values in bytes, the first in
+// the lowest.
+template <int32_t Places>
+[[gnu::always_inline]] constexpr uint64_t write_place_digits(uint32_t mag, uint32_t ebase,
+    uint32_t scale)
+{
+    uint64_t f = (uint64_t)mag * scale;
+    uint64_t w = 0;
+#pragma GCC unroll 8
+    for (int32_t k = 0; k < Places; k++) {
+        f *= ebase;
+        w |= (f >> 32) << (8 * k);
+        f = (uint32_t)f;
+    }
+    return w;
+}
+
+constexpr uint64_t write_place_word(uint32_t mag, uint32_t ebase)
+{
+    const t_exponent_place &p = write_places[ebase];
+    switch (p.places) {
+    case 3:
+        return write_place_digits<3>(mag, ebase, p.scale);
+    case 4:
+        return write_place_digits<4>(mag, ebase, p.scale);
+    default:
+        return write_place_digits<6>(mag, ebase, p.scale);
+    }
+}
+
+constexpr bool write_places_hold()
+{
+    for (uint32_t e = 3; e <= 10; e++) {
+        int32_t places = write_places[e].places;
+        if (places != 3 && places != 4 && places != 6)
+            return false;
+        for (uint32_t mag = 0; mag < 256; mag++) {
+            uint64_t w = write_place_word(mag, e);
+            uint32_t m = mag;
+            for (int32_t k = places - 1; k >= 0; k--) {
+                if (((w >> (8 * k)) & 0xff) != m % e)
+                    return false;
+                m /= e;
+            }
+            if (m != 0 || (places < 8 && (w >> (8 * places)) != 0))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(write_places_hold());
+static_assert(write_places[3].places == 6 && write_places[10].places == 3);
+
+// The exponent digits of mag < 256 in radix ebase 3..10, at least width of
+// them (width <= 8), as eight characters from out in one store, which
+// writes up to 7 past the last: every place of 255 in one word, and the
+// zero places in front of mag's first digit (but its last one),
+// countr_zero / 8 of them, shifted out; a digit below 10 is '0' plus its
+// value (dgt), in every byte at once. The same steps for every mag in a
+// radix. Stored little-endian, so on little-endian machines only.
+[[gnu::noinline]] char *write_exponent_word(char *out, uint32_t mag, int32_t ebase, int32_t width)
+{
+    int32_t places = write_places[ebase].places;
+    uint64_t w = write_place_word(mag, (uint32_t)ebase);
+    int32_t zeros = std::countr_zero(w | (uint64_t)1 << (8 * (places - 1))) / 8;
+    int32_t n = places - zeros < width ? width : places - zeros;
+    int32_t drop = places - n;
+    uint64_t text = (drop >= 0 ? w >> (8 * drop) : w << (-8 * drop)) + 0x3030303030303030u;
+    memcpy(out, &text, 8);
+    return out + n;
+}
+static_assert(dgt[0] == '0' && dgt[9] == '9');
+
 // Slack: out has room for 7 chars past the exponent.
 template <bool Slack = false>
 [[gnu::always_inline]] inline char *write_exponent(char *out, int32_t lead, int32_t ebase, int32_t width)
@@ -89,6 +190,8 @@ template <bool Slack = false>
             int32_t n = (int32_t)std::bit_width(mag | 1);
             return write_exponent_bits(out, mag, n < width ? width : n);
         }
+        if (ebase <= 10 && width <= 8 && mag < 256)
+            return write_exponent_word(out, mag, ebase, width);
     }
     return write_exponent_long(out, mag, ebase, width);
 }
