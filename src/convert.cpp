@@ -90,16 +90,27 @@ static_assert(2 * ((uint64_t)1 << 24) <= UINT32_MAX);
 // k = field - 127 counts its integer bits past the leading one; shifted
 // past the sign, the exponent field and those k bits, what is left of the
 // fraction field is its fraction.
+//
+// convert_small_digits gives the digits of a float already known to be
+// such a whole number (its k below 24, no fraction bit left).
+inline void convert_small_digits(t_digits *d, uint32_t bits, int32_t radix, int32_t P)
+{
+    uint32_t k = ((bits >> 23) & 0xff) - 127;
+    uint32_t n = ((bits & 0x7fffff) | 0x800000) >> (23 - k);
+    int32_t count = limbnum_digit_count(radix, n);
+    if (count > P) {
+        convert_small_round(d, n, count, (int)(bits >> 31), radix, P);
+        return;
+    }
+    *d = {n, count, count - 1, (int)(bits >> 31)};
+}
+
 inline bool convert_small_whole(t_digits *d, uint32_t bits, int32_t radix, int32_t P)
 {
     uint32_t k = ((bits >> 23) & 0xff) - 127;
     if (k >= 24 || ((bits << 9) << k) != 0)
         return false;
-    uint32_t n = ((bits & 0x7fffff) | 0x800000) >> (23 - k);
-    int32_t count = limbnum_digit_count(radix, n);
-    if (count > P)
-        return convert_small_round(d, n, count, (int)(bits >> 31), radix, P);
-    *d = {n, count, count - 1, (int)(bits >> 31)};
+    convert_small_digits(d, bits, radix, P);
     return true;
 }
 
@@ -783,8 +794,10 @@ inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int
     uint32_t k = ((bits >> 23) & 0xff) - 127;
     bool whole = (k < 24) & (((bits << 9) << (k & 31)) == 0);
     t_digits d;
-    if (whole && convert_small_whole(&d, bits, radix, P))
+    if (whole) {
+        convert_small_digits(&d, bits, radix, P);
         return convert_text_g(text, &d, radix, P, eradix, style.exp_digits);
+    }
     if (P <= LIMBNUM_FAST_SHORT_EVERY) {
         t_fastg g;
         if (limbnum_fast_short_g(&g, bits, radix, P)) {
