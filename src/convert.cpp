@@ -795,6 +795,21 @@ inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int
     bool whole = (k < 24) & (((bits << 9) << (k & 31)) == 0);
     t_digits d;
     if (whole) {
+        // Radix 10, at most P digits (n < 2^24 has at most eight): the
+        // digits themselves, behind the sign, as one word and no call.
+        uint32_t n = ((bits & 0x7fffff) | 0x800000) >> (23 - k);
+        int32_t count = limbnum_digit_count(10, n);
+        if (radix == 10 && count <= P) {
+            static_assert(((uint64_t)1 << 24) < 100000000);
+            char *out = text;
+            *out = '-';
+            out += bits >> 31;
+            uint64_t word = limbnum_emit_word10(n, count).text;
+            memcpy(out, &word, 8);
+            out[count] = '\0';
+            LIMBNUM_CHECK(out + 8 - text <= convert_word_max);
+            return (int32_t)(out + count - text);
+        }
         convert_small_digits(&d, bits, radix, P);
         return convert_text_g(text, &d, radix, P, eradix, style.exp_digits);
     }
