@@ -143,7 +143,7 @@ static_assert(emit_lanes4_hold());
 struct t_wordradix {
     uint32_t radix;
     int32_t bits;          // a power of two: log2 radix, else 0
-    uint64_t fixed;        // ceil(2^48 / radix^3): see emit_four
+    uint64_t fixed;        // ceil(2^48 / radix^3): see emit_upto4
     uint32_t four;         // radix^4
     uint64_t magic;        // ceil(2^E / radix^4): see emit_word_any
     int32_t magic_shift;   // E - 64
@@ -218,29 +218,54 @@ constexpr bool emit_word_radixes_hold()
 }
 static_assert(emit_word_radixes_hold());
 
-// Four digits of u < R^4, leading zeros included, as characters in the
-// four lowest bytes of a word, the first digit lowest, by one multiply per
-// digit: y = u * fixed with fixed = ceil(2^48 / R^3) is u / R^3 in fixed
-// point with 48 fraction bits, too high by d = u * (fixed - 2^48 / R^3) <
-// u < R^4. Each step takes the integer part as a digit and multiplies the
-// fraction by R, which multiplies the excess by R: at the k-th digit it is
-// below R^(4 + k) <= R^7 <= 2^48 / R^(3 - k) units, less than the least
-// fraction that the exact value's own fraction (a multiple of R^(k - 3))
-// leaves below the next whole number, so every integer part is the exact
-// digit. The values stay below R * 2^48 + R^4 < 2^55.
-inline uint64_t emit_four(const t_wordradix &wr, uint32_t u)
+// The m digits of u < R^m, 1 <= m <= 4, leading zeros included, as
+// characters in bytes 4 - m .. 3 of a word, the first digit lowest (the
+// bytes below are 0), by one multiply per digit: y = u * f with f = fixed *
+// R^(4 - m) is u / R^(m - 1) in fixed point with 48 fraction bits, fixed =
+// ceil(2^48 / R^3) = (2^48 + e) / R^3 with e < R^3, so f is too high by
+// R^(4 - m) * e / R^3 < R^(4 - m) and y by d = u * that < R^m * R^(4 - m) =
+// R^4. Each step takes the integer part as a digit and multiplies the
+// fraction by R, which multiplies the excess by R: at the j-th digit it is
+// below R^(4 + j), while the exact value's own fraction (a multiple of
+// R^(j + 1 - m)) leaves at least 2^48 / R^(m - 1 - j) units below the next
+// whole number; R^(4 + j) * R^(m - 1 - j) = R^(m + 3) <= R^7 <= 2^42 < 2^48,
+// so every integer part is the exact digit. The values stay below R * 2^48
+// + R^4 < 2^55. The switch enters at the first digit's byte: m steps, not 4.
+[[gnu::always_inline]] inline uint64_t emit_upto4(uint64_t R, uint64_t f, uint32_t u, int32_t m)
 {
     constexpr uint64_t fraction = ((uint64_t)1 << 48) - 1;
-    uint64_t R = wr.radix;
-    uint64_t y = (uint64_t)u * wr.fixed;
-    uint64_t w = (uint8_t)dgt[y >> 48];
-    y = (y & fraction) * R;
-    w |= (uint64_t)(uint8_t)dgt[y >> 48] << 8;
-    y = (y & fraction) * R;
-    w |= (uint64_t)(uint8_t)dgt[y >> 48] << 16;
-    y = (y & fraction) * R;
-    return w | (uint64_t)(uint8_t)dgt[y >> 48] << 24;
+    uint64_t y = (uint64_t)u * f;
+    uint64_t w = 0;
+    switch (m) {
+    case 4:
+        w = (uint64_t)(uint8_t)dgt[y >> 48];
+        y = (y & fraction) * R;
+        [[fallthrough]];
+    case 3:
+        w |= (uint64_t)(uint8_t)dgt[y >> 48] << 8;
+        y = (y & fraction) * R;
+        [[fallthrough]];
+    case 2:
+        w |= (uint64_t)(uint8_t)dgt[y >> 48] << 16;
+        y = (y & fraction) * R;
+        [[fallthrough]];
+    default:
+        w |= (uint64_t)(uint8_t)dgt[y >> 48] << 24;
+    }
+    return w;
 }
+
+// The excess bound above for every radix: R^7 <= 2^42, and f = fixed *
+// R^(4 - m) below 2^49.
+constexpr bool emit_upto4_holds()
+{
+    for (uint64_t r = 2; r <= 64; r++)
+        if (r * r * r * r * r * r * r > ((uint64_t)1 << 42)
+            || emit_word_radixes.of[r].fixed * r * r * r >= ((uint64_t)1 << 49))
+            return false;
+    return true;
+}
+static_assert(emit_upto4_holds());
 
 // The count <= 8 digits of q < 2^(bits * count), bits 1..5 (radix 2 to
 // 32), as characters in a word, the first digit lowest. The digit fields
@@ -263,7 +288,13 @@ inline uint64_t emit_four(const t_wordradix &wr, uint32_t u)
     uint64_t one = (((uint64_t)1 << bits) - 1) * 0x0001000100010001u;
     y = (y & one) | (((y >> bits) & one) << 8);
     y = __builtin_bswap64(y) >> (8 * (8 - count));
+    // Digit values below 10 (bits <= 3) need no letter, below 21 (bits 4)
+    // no step past 'l'.
+    if (bits <= 3)
+        return y + 0x30 * ones;
     uint64_t letter = ((y + 118 * ones) >> 7) & ones;
+    if (bits == 4)
+        return y + 0x30 * ones + 39 * letter;
     uint64_t past_l = ((y + 107 * ones) >> 7) & ones;
     return y + 0x30 * ones + 39 * letter + past_l;
 }
@@ -309,26 +340,63 @@ static_assert(emit_spread_holds());
 // limbnum_emit_word). A power of two up to 32 spreads its bit fields
 // (emit_spread); 64 takes shifts, from the last digit up: each digit
 // enters at the lowest byte and pushes the ones after it up. Any other
-// radix takes the four or eight places of q in groups of four by
-// emit_four, split by R^4 with the magic multiply, and moves the word down
-// past the leading zero places.
+// radix splits q by R^4 with the magic multiply when count > 4 and makes
+// each part's digits by emit_upto4, the leading part only as many as it
+// has, then moves the word down past the places left empty.
 t_digitword emit_word_any(uint64_t q, int32_t count, int32_t radix)
 {
     constexpr uint64_t ascii = 0x3030303030303030u;
     const t_wordradix &wr = emit_word_radixes.of[radix];
     uint64_t w = 0;
     if (wr.bits == 0) {
+        // The first group holds the count digits or those past the last
+        // four, m of them, and starts at f = fixed * R^(4 - m).
+        uint64_t R = wr.radix;
+        const uint64_t *power = limbnum_radixes.of[radix].power;
         if (count <= 4) {
-            w = emit_four(wr, (uint32_t)q) >> (8 * (4 - count));
+            w = emit_upto4(R, wr.fixed * power[4 - count], (uint32_t)q, count)
+                >> (8 * (4 - count));
         } else {
             uint32_t hi = (uint32_t)(limbnum_mul128_hi(q, wr.magic) >> wr.magic_shift);
             uint32_t lo = (uint32_t)(q - (uint64_t)hi * wr.four);
-            w = (emit_four(wr, hi) | (emit_four(wr, lo) << 32)) >> (8 * (8 - count));
+            w = (emit_upto4(R, wr.fixed * power[8 - count], hi, count - 4)
+                    | (emit_upto4(R, wr.fixed, lo, 4) << 32))
+                >> (8 * (8 - count));
         }
     } else if (wr.bits == 6) {
-        for (int32_t k = count; k > 0; k--) {
+        // From the last digit up, each entering at the lowest byte; the
+        // switch enters at the count's step.
+        switch (count) {
+        case 8:
+            w = (uint8_t)dgt[q & 63];
+            q >>= 6;
+            [[fallthrough]];
+        case 7:
             w = (w << 8) | (uint8_t)dgt[q & 63];
             q >>= 6;
+            [[fallthrough]];
+        case 6:
+            w = (w << 8) | (uint8_t)dgt[q & 63];
+            q >>= 6;
+            [[fallthrough]];
+        case 5:
+            w = (w << 8) | (uint8_t)dgt[q & 63];
+            q >>= 6;
+            [[fallthrough]];
+        case 4:
+            w = (w << 8) | (uint8_t)dgt[q & 63];
+            q >>= 6;
+            [[fallthrough]];
+        case 3:
+            w = (w << 8) | (uint8_t)dgt[q & 63];
+            q >>= 6;
+            [[fallthrough]];
+        case 2:
+            w = (w << 8) | (uint8_t)dgt[q & 63];
+            q >>= 6;
+            [[fallthrough]];
+        default:
+            w = (w << 8) | (uint8_t)dgt[q & 63];
         }
     } else {
         // Each width of field its own copy of emit_spread, the shifts and
