@@ -1,10 +1,10 @@
 // The word emitter of the radixes other than 10 against the per-digit
 // emitter limbnum_emit_integer. Outside the powers of two the word is made
-// in groups of at most four digits, split by radix^4; the leading group of
-// m < 4 digits starts from a scaled constant whose excess is largest
-// relative to its margin at the group's largest values, so every value of
-// a leading group of up to three digits is taken, beside the extremes of
-// the group of four behind it.
+// in groups of four digits, split by radix^4, the leading group's places
+// past the count moved out; every value of a leading group of up to three
+// digits is taken, beside the extremes of the group of four behind it, and
+// the powers of two (spread into bytes, or radix 64 digit by digit) at
+// every count.
 #include "emit.h"
 #include "radix.h"
 
