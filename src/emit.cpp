@@ -386,39 +386,9 @@ t_digitword emit_word_any(uint64_t q, int32_t count, int32_t radix)
             w = (emit_four(wr, hi) | (emit_four(wr, lo) << 32)) >> (8 * (8 - count));
         }
     } else if (wr.bits == 6) {
-        // From the last digit up, each entering at the lowest byte; the
-        // switch enters at the count's step.
-        switch (count) {
-        case 8:
-            w = (uint8_t)dgt[q & 63];
-            q >>= 6;
-            [[fallthrough]];
-        case 7:
+        for (int32_t k = count; k > 0; k--) {
             w = (w << 8) | (uint8_t)dgt[q & 63];
             q >>= 6;
-            [[fallthrough]];
-        case 6:
-            w = (w << 8) | (uint8_t)dgt[q & 63];
-            q >>= 6;
-            [[fallthrough]];
-        case 5:
-            w = (w << 8) | (uint8_t)dgt[q & 63];
-            q >>= 6;
-            [[fallthrough]];
-        case 4:
-            w = (w << 8) | (uint8_t)dgt[q & 63];
-            q >>= 6;
-            [[fallthrough]];
-        case 3:
-            w = (w << 8) | (uint8_t)dgt[q & 63];
-            q >>= 6;
-            [[fallthrough]];
-        case 2:
-            w = (w << 8) | (uint8_t)dgt[q & 63];
-            q >>= 6;
-            [[fallthrough]];
-        default:
-            w = (w << 8) | (uint8_t)dgt[q & 63];
         }
     } else {
         // Each width of field its own copy of emit_spread, the shifts and
