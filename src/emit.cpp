@@ -145,6 +145,7 @@ struct t_wordradix {
     int32_t bits;          // a power of two: log2 radix, else 0
     uint64_t fixed;        // ceil(2^48 / radix^3): see emit_four
     uint32_t four;         // radix^4
+    uint32_t fixed28;      // ceil(2^28 / radix^3), radix < 16: see emit_lanes
     uint64_t magic;        // ceil(2^E / radix^4): see emit_word_any
     int32_t magic_shift;   // E - 64
 };
@@ -165,6 +166,7 @@ constexpr t_wordradix emit_word_radix_of(uint32_t r)
     uint64_t r3 = (uint64_t)r * r * r;
     w.fixed = (((uint64_t)1 << 48) + r3 - 1) / r3;
     w.four = (uint32_t)(r3 * r);
+    w.fixed28 = r < 16 ? (uint32_t)((((uint64_t)1 << 28) + r3 - 1) / r3) : 0;
     int32_t l = (int32_t)std::bit_width(w.four - 1);
     int32_t n = 64 - l > 48 ? 64 - l : 48;
     int32_t e = n + l;
@@ -242,6 +244,48 @@ inline uint64_t emit_four(const t_wordradix &wr, uint32_t u)
     return w | (uint64_t)(uint8_t)dgt[y >> 48] << 24;
 }
 
+// The eight digits of q < R^8, R < 16, leading zeros included, as digit
+// values in the bytes of a word, the first digit lowest, by the fixed point
+// of emit_four in two lanes of 32 bits at once: q / R^4 in the low lane
+// (bytes 0..3), q mod R^4 in the high one (bytes 4..7). Each lane holds u /
+// R^3, u < R^4, with 28 fraction bits, y = u * fixed28, fixed28 = (2^28 +
+// e) / R^3 with e < R^3: too high by less than u < R^4, an excess that each
+// step's multiply by R multiplies by R, below R^(4 + j) at the j-th digit,
+// while the exact fraction (a multiple of R^(j - 3)) stays at least
+// 2^28 / R^(3 - j) units below the next whole number; R^7 <= 15^7 < 2^28,
+// so every integer part is the exact digit. A lane stays below R * 2^28 +
+// R^4 < 2^32 (emit_lanes_fit), so no product reaches the lane above, and a
+// digit (below 16) is the lane's top four bits.
+[[gnu::always_inline]] inline uint64_t emit_lanes(const t_wordradix &wr, uint64_t q)
+{
+    constexpr uint64_t fraction = 0x0fffffff0fffffffu;
+    constexpr uint64_t digit = 0x0000000f0000000fu;
+    uint32_t hi = (uint32_t)(limbnum_mul128_hi(q, wr.magic) >> wr.magic_shift);
+    uint32_t lo = (uint32_t)(q - (uint64_t)hi * wr.four);
+    uint64_t R = wr.radix;
+    uint64_t y = (uint64_t)(hi * wr.fixed28) | ((uint64_t)(lo * wr.fixed28) << 32);
+    uint64_t w = (y >> 28) & digit;
+    y = (y & fraction) * R;
+    w |= ((y >> 28) & digit) << 8;
+    y = (y & fraction) * R;
+    w |= ((y >> 28) & digit) << 16;
+    y = (y & fraction) * R;
+    return w | ((y >> 28) & digit) << 24;
+}
+
+constexpr bool emit_lanes_fit()
+{
+    for (uint64_t r = 2; r < 16; r++) {
+        const t_wordradix &w = emit_word_radixes.of[r];
+        uint64_t r3 = r * r * r;
+        if (r3 * r3 * r >= ((uint64_t)1 << 28) || r * ((uint64_t)1 << 28) + r3 * r > ((uint64_t)1 << 32)
+            || w.fixed28 * r3 < ((uint64_t)1 << 28) || w.fixed28 * r3 - ((uint64_t)1 << 28) >= r3)
+            return false;
+    }
+    return true;
+}
+static_assert(emit_lanes_fit());
+
 // The count <= 8 digits of q < 2^(bits * count), bits 1..5 (radix 2 to
 // 32), as characters in a word, the first digit lowest. The digit fields
 // are moved apart in three steps, the last digit lowest: four fields to
@@ -263,7 +307,13 @@ inline uint64_t emit_four(const t_wordradix &wr, uint32_t u)
     uint64_t one = (((uint64_t)1 << bits) - 1) * 0x0001000100010001u;
     y = (y & one) | (((y >> bits) & one) << 8);
     y = __builtin_bswap64(y) >> (8 * (8 - count));
+    // Digit values below 10 (bits <= 3) need no letter, below 21 (bits 4)
+    // no step past 'l'.
+    if (bits <= 3)
+        return y + 0x30 * ones;
     uint64_t letter = ((y + 118 * ones) >> 7) & ones;
+    if (bits == 4)
+        return y + 0x30 * ones + 39 * letter;
     uint64_t past_l = ((y + 107 * ones) >> 7) & ones;
     return y + 0x30 * ones + 39 * letter + past_l;
 }
@@ -309,14 +359,24 @@ static_assert(emit_spread_holds());
 // limbnum_emit_word). A power of two up to 32 spreads its bit fields
 // (emit_spread); 64 takes shifts, from the last digit up: each digit
 // enters at the lowest byte and pushes the ones after it up. Any other
-// radix takes the four or eight places of q in groups of four by
-// emit_four, split by R^4 with the magic multiply, and moves the word down
+// radix takes the eight places of q in two groups of four, split by R^4
+// with the magic multiply: below 16 both at once by emit_lanes, above by
+// emit_four each (only one group where count <= 4), and moves the word down
 // past the leading zero places.
 t_digitword emit_word_any(uint64_t q, int32_t count, int32_t radix)
 {
     constexpr uint64_t ascii = 0x3030303030303030u;
     const t_wordradix &wr = emit_word_radixes.of[radix];
     uint64_t w = 0;
+    if (wr.bits == 0 && radix < 16) {
+        // Digit values below 16 turn into characters in all bytes at once
+        // as in emit_spread: v + 118 sets a byte's top bit exactly when v >=
+        // 10. The places moved in at the top are digit 0, "0".
+        constexpr uint64_t ones = 0x0101010101010101u;
+        uint64_t v = emit_lanes(wr, q) >> (8 * (8 - count));
+        w = v + 0x30 * ones + 39 * (((v + 118 * ones) >> 7) & ones);
+        return {w, 8 - (int32_t)((uint32_t)std::countl_zero((w ^ ascii) | 1) / 8)};
+    }
     if (wr.bits == 0) {
         if (count <= 4) {
             w = emit_four(wr, (uint32_t)q) >> (8 * (4 - count));
