@@ -167,6 +167,28 @@ constexpr bool short_scales_hold()
 }
 static_assert(short_scales_hold());
 
+// The scales that take the snap (Step 3): snap_j <= j < 0, as one range
+// test, j - snap_j below -snap_j (snap_j <= 0, and the range empty where
+// it is 0).
+[[gnu::always_inline]] constexpr bool short_snapped(const t_shortradix &sr, int32_t j)
+{
+    return (uint32_t)(j - sr.snap_j) < (uint32_t)-sr.snap_j;
+}
+
+// The range test is the two bounds, at every scale of every radix.
+constexpr bool short_snapped_holds()
+{
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        const t_fastradix &fr = fast_radixes.of[radix];
+        const t_shortradix &sr = short_radixes.of[radix];
+        for (int32_t j = fr.jlo - 1; j <= fr.jhi + 1; j++)
+            if (short_snapped(sr, j) != (j < 0 && j >= sr.snap_j))
+                return false;
+    }
+    return true;
+}
+static_assert(short_snapped_holds());
+
 [[gnu::always_inline]] inline uint32_t short_div(uint32_t n, const t_shortradix &sr)
 {
     return (uint32_t)(((uint64_t)n * sr.div_m) >> sr.div_s);
@@ -271,11 +293,14 @@ static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SN
     // rounding boundaries (halves of powers of r at this scale). With
     // D <= 2^29, snap_j <= j < 0, those near a whole number or a half are
     // known exactly (short_snap). Where o = 1 they are exact already, and
-    // the range is empty. Two tests, not one range test: the first, on the
-    // side of the float's exponent, is the one the layout's tests on the
-    // lead follow (write.cpp), and a branch predictor that has seen it
-    // predicts those.
-    if (j < 0 && j >= sr.snap_j) {
+    // the range is empty. One range test, snap_j <= j < 0 as j - snap_j
+    // below -snap_j (snap_j <= 0; empty where it is 0): one branch, taken
+    // only for the snapped scales, rather than one on the exponent's side
+    // (random across all floats) and a second behind it. Measured faster
+    // in radix 10 (typical and all floats) and radix 16 typical floats,
+    // slower in radix 16 on all floats, whose later tests on the lead's
+    // side no longer follow a branch on it here.
+    if (short_snapped(sr, j)) {
         short_snap(&a_q, &a_f, false);
         short_snap(&b_q, &b_f, false);
         short_snap(&v_q, &v_f, true);
