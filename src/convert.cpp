@@ -897,24 +897,33 @@ inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath pat
         || t->conversion == 'f' || t->conversion == 'r';
 }
 
-// Precondition: convert_takes_short.
+// Bare "%r": the fast shortest digits, else the general route. A function
+// of its own, so that it saves no more registers than it uses.
+[[gnu::noinline]] int32_t convert_short_r(char *text, const t_limbtemplate *t, float f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    int32_t n = convert_shortest_bare(text, f, r, ebase, style);
+    return n >= 0 ? n : convert_general(text, t, f, r, precision, ebase, style, path);
+}
+
+// The other short routes. Precondition: convert_takes_short, and the
+// conversion is not "r".
 [[gnu::noinline]] int32_t convert_short(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     if (t == nullptr || t->conversion == 'g')
         return convert_default_text(text, f, r, precision, ebase, style, path);
-    if (t->conversion == 'r') {
-        int32_t n = convert_shortest_bare(text, f, r, ebase, style);
-        return n >= 0 ? n : convert_general(text, t, f, r, precision, ebase, style, path);
-    }
     return convert_bare(text, t, f, r, precision, ebase, style, path);
 }
 
 inline int32_t convert_template(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
-    if (convert_takes_short(t, f, path))
+    if (convert_takes_short(t, f, path)) {
+        if (t != nullptr && t->conversion == 'r')
+            return convert_short_r(text, t, f, r, precision, ebase, style, path);
         return convert_short(text, t, f, r, precision, ebase, style, path);
+    }
     return convert_general(text, t, f, r, precision, ebase, style, path);
 }
 
