@@ -286,45 +286,13 @@ constexpr bool emit_lanes_fit()
 }
 static_assert(emit_lanes_fit());
 
-// The count <= 8 digits of q < 2^(bits * count), bits 1..5 (radix 2 to
-// 32), as characters in a word, the first digit lowest. The digit fields
-// are moved apart in three steps, the last digit lowest: four fields to
-// each 32-bit lane, two to each 16-bit one, one to each byte. What is moved
-// is below 2^(4 bits) <= 2^20, 2^(2 bits) <= 2^10 and 2^bits <= 2^5, so a
-// shift brings only bits of the lane above into the masked-off high bits
-// of the one below. The byte order reversed puts the first digit lowest,
-// and the word moves down past the 8 - count leading zero places, leaving
-// digit 0 in the bytes past the digits. The characters, as dgt has them:
-// '0' + v for v < 10, 39 more for 'a'..'k' (10..20) and 40 more for
-// 'm'..'w' (21..31, past 'l'); v + 118 sets a byte's top bit exactly when
-// v >= 10, v + 107 when v >= 21, with no carry out of the byte (v <= 31).
-[[gnu::always_inline]] constexpr uint64_t emit_spread(uint64_t q, int32_t bits, int32_t count)
-{
-    constexpr uint64_t ones = 0x0101010101010101u;
-    uint64_t y = (q & (((uint64_t)1 << (4 * bits)) - 1)) | ((q >> (4 * bits)) << 32);
-    uint64_t two = (((uint64_t)1 << (2 * bits)) - 1) * 0x0000000100000001u;
-    y = (y & two) | (((y >> (2 * bits)) & two) << 16);
-    uint64_t one = (((uint64_t)1 << bits) - 1) * 0x0001000100010001u;
-    y = (y & one) | (((y >> bits) & one) << 8);
-    y = __builtin_bswap64(y) >> (8 * (8 - count));
-    // Digit values below 10 (bits <= 3) need no letter, below 21 (bits 4)
-    // no step past 'l'.
-    if (bits <= 3)
-        return y + 0x30 * ones;
-    uint64_t letter = ((y + 118 * ones) >> 7) & ones;
-    if (bits == 4)
-        return y + 0x30 * ones + 39 * letter;
-    uint64_t past_l = ((y + 107 * ones) >> 7) & ones;
-    return y + 0x30 * ones + 39 * letter + past_l;
-}
-
 constexpr bool emit_spread_holds()
 {
     // Every digit value in every place of radix 32, and each radix's
     // largest and a mixed value at each count.
     for (int32_t place = 0; place < 8; place++)
         for (uint64_t v = 0; v < 32; v++) {
-            uint64_t w = emit_spread(v << (5 * place), 5, 8);
+            uint64_t w = limbnum_emit_spread(v << (5 * place), 5, 8);
             for (int32_t k = 0; k < 8; k++)
                 if ((char)(w >> (8 * k)) != (k == 7 - place ? dgt[v] : '0'))
                     return false;
@@ -333,7 +301,7 @@ constexpr bool emit_spread_holds()
         for (int32_t count = 1; count <= 8; count++) {
             uint64_t top = ((uint64_t)1 << (bits * count)) - 1;
             for (uint64_t q : {top, top / 3, top / 5 * 2}) {
-                uint64_t w = emit_spread(q, bits, count);
+                uint64_t w = limbnum_emit_spread(q, bits, count);
                 uint64_t v = q;
                 for (int32_t k = 7; k >= 0; k--) {
                     char want = k < count ? dgt[v & (((uint64_t)1 << bits) - 1)] : '0';
@@ -348,16 +316,10 @@ constexpr bool emit_spread_holds()
 }
 static_assert(emit_spread_holds());
 
-// The word of emit_spread with its count less the zeros at the end.
-[[gnu::always_inline]] inline t_digitword emit_word_spread(uint64_t w)
-{
-    constexpr uint64_t ascii = 0x3030303030303030u;
-    return {w, 8 - (int32_t)((uint32_t)std::countl_zero((w ^ ascii) | 1) / 8)};
-}
 
 // The digits of q < R^count, count <= 8, as characters in a word (see
 // limbnum_emit_word). A power of two up to 32 spreads its bit fields
-// (emit_spread); 64 takes shifts, from the last digit up: each digit
+// (limbnum_emit_spread); 64 takes shifts, from the last digit up: each digit
 // enters at the lowest byte and pushes the ones after it up. Any other
 // radix takes the eight places of q in two groups of four, split by R^4
 // with the magic multiply: below 16 both at once by emit_lanes, above by
@@ -370,7 +332,7 @@ t_digitword emit_word_any(uint64_t q, int32_t count, int32_t radix)
     uint64_t w = 0;
     if (wr.bits == 0 && radix < 16) {
         // Digit values below 16 turn into characters in all bytes at once
-        // as in emit_spread: v + 118 sets a byte's top bit exactly when v >=
+        // as in limbnum_emit_spread: v + 118 sets a byte's top bit exactly when v >=
         // 10. The places moved in at the top are digit 0, "0".
         constexpr uint64_t ones = 0x0101010101010101u;
         uint64_t v = emit_lanes(wr, q) >> (8 * (8 - count));
@@ -391,19 +353,19 @@ t_digitword emit_word_any(uint64_t q, int32_t count, int32_t radix)
             q >>= 6;
         }
     } else {
-        // Each width of field its own copy of emit_spread, the shifts and
+        // Each width of field its own copy of limbnum_emit_spread, the shifts and
         // masks constants; its bytes past the digits are "0" already.
         switch (wr.bits) {
         case 1:
-            return emit_word_spread(emit_spread(q, 1, count));
+            return limbnum_emit_word_spread(limbnum_emit_spread(q, 1, count));
         case 2:
-            return emit_word_spread(emit_spread(q, 2, count));
+            return limbnum_emit_word_spread(limbnum_emit_spread(q, 2, count));
         case 3:
-            return emit_word_spread(emit_spread(q, 3, count));
+            return limbnum_emit_word_spread(limbnum_emit_spread(q, 3, count));
         case 4:
-            return emit_word_spread(emit_spread(q, 4, count));
+            return limbnum_emit_word_spread(limbnum_emit_spread(q, 4, count));
         default:
-            return emit_word_spread(emit_spread(q, 5, count));
+            return limbnum_emit_word_spread(limbnum_emit_spread(q, 5, count));
         }
     }
     // "0" in the bytes past the digits; a shift of 64 would be undefined.

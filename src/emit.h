@@ -94,15 +94,56 @@ inline t_digitword limbnum_emit_word10(uint32_t v, int32_t count)
     return {w + 0x3030303030303030u, 8 - (int32_t)((uint32_t)std::countl_zero(w | 1) / 8)};
 }
 
+// The count <= 8 digits of q < 2^(bits * count), bits 1..5 (radix 2 to
+// 32), as characters in a word, the first digit lowest. The digit fields
+// are moved apart in three steps, the last digit lowest: four fields to
+// each 32-bit lane, two to each 16-bit one, one to each byte. What is moved
+// is below 2^(4 bits) <= 2^20, 2^(2 bits) <= 2^10 and 2^bits <= 2^5, so a
+// shift brings only bits of the lane above into the masked-off high bits
+// of the one below. The byte order reversed puts the first digit lowest,
+// and the word moves down past the 8 - count leading zero places, leaving
+// digit 0 in the bytes past the digits. The characters, as dgt has them:
+// '0' + v for v < 10, 39 more for 'a'..'k' (10..20) and 40 more for
+// 'm'..'w' (21..31, past 'l'); v + 118 sets a byte's top bit exactly when
+// v >= 10, v + 107 when v >= 21, with no carry out of the byte (v <= 31).
+[[gnu::always_inline]] constexpr uint64_t limbnum_emit_spread(uint64_t q, int32_t bits, int32_t count)
+{
+    constexpr uint64_t ones = 0x0101010101010101u;
+    uint64_t y = (q & (((uint64_t)1 << (4 * bits)) - 1)) | ((q >> (4 * bits)) << 32);
+    uint64_t two = (((uint64_t)1 << (2 * bits)) - 1) * 0x0000000100000001u;
+    y = (y & two) | (((y >> (2 * bits)) & two) << 16);
+    uint64_t one = (((uint64_t)1 << bits) - 1) * 0x0001000100010001u;
+    y = (y & one) | (((y >> bits) & one) << 8);
+    y = __builtin_bswap64(y) >> (8 * (8 - count));
+    // Digit values below 10 (bits <= 3) need no letter, below 21 (bits 4)
+    // no step past 'l'.
+    if (bits <= 3)
+        return y + 0x30 * ones;
+    uint64_t letter = ((y + 118 * ones) >> 7) & ones;
+    if (bits == 4)
+        return y + 0x30 * ones + 39 * letter;
+    uint64_t past_l = ((y + 107 * ones) >> 7) & ones;
+    return y + 0x30 * ones + 39 * letter + past_l;
+}
+
+// The word of limbnum_emit_spread with its count less the zeros at the end.
+[[gnu::always_inline]] inline t_digitword limbnum_emit_word_spread(uint64_t w)
+{
+    constexpr uint64_t ascii = 0x3030303030303030u;
+    return {w, 8 - (int32_t)((uint32_t)std::countl_zero((w ^ ascii) | 1) / 8)};
+}
+
 // The count digits of q (radix^(count-1) <= q < radix^count, or q = 0 with
 // count 1), 1 <= count <= 8, in radix 2..64 as a word. Its bytes are the
-// text in memory order on a little-endian machine. Radix 10 inline, every
-// radix through its own loop in limbnum_emit_word_by.
+// text in memory order on a little-endian machine. Radixes 10 and 16
+// inline, every other radix through its own steps in limbnum_emit_word_by.
 t_digitword limbnum_emit_word_by(uint64_t q, int32_t count, int32_t radix);
 inline t_digitword limbnum_emit_word(uint64_t q, int32_t count, int32_t radix)
 {
     if (radix == 10)
         return limbnum_emit_word10((uint32_t)q, count);
+    if (radix == 16)
+        return limbnum_emit_word_spread(limbnum_emit_spread(q, 4, count));
     return limbnum_emit_word_by(q, count, radix);
 }
 
