@@ -337,7 +337,7 @@ t_digitword emit_word_any(uint64_t q, int32_t count, int32_t radix)
         constexpr uint64_t ones = 0x0101010101010101u;
         uint64_t v = emit_lanes(wr, q) >> (8 * (8 - count));
         w = v + 0x30 * ones + 39 * (((v + 118 * ones) >> 7) & ones);
-        return {w, 8 - (int32_t)((uint32_t)std::countl_zero((w ^ ascii) | 1) / 8)};
+        return limbnum_emit_word_spread(w);
     }
     if (wr.bits == 0) {
         if (count <= 4) {
@@ -371,7 +371,7 @@ t_digitword emit_word_any(uint64_t q, int32_t count, int32_t radix)
     // "0" in the bytes past the digits; a shift of 64 would be undefined.
     if (count < 8)
         w |= ascii << (8 * count);
-    return {w, 8 - (int32_t)((uint32_t)std::countl_zero((w ^ ascii) | 1) / 8)};
+    return limbnum_emit_word_spread(w);
 }
 
 // Radix 10 in words of eight digits: q has count <= 20 digits, split into

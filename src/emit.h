@@ -126,7 +126,8 @@ inline t_digitword limbnum_emit_word10(uint32_t v, int32_t count)
     return y + 0x30 * ones + 39 * letter + past_l;
 }
 
-// The word of limbnum_emit_spread with its count less the zeros at the end.
+// A word of digit characters ("0" in the places past the digits) with its
+// count less the zeros at the end.
 [[gnu::always_inline]] inline t_digitword limbnum_emit_word_spread(uint64_t w)
 {
     constexpr uint64_t ascii = 0x3030303030303030u;
