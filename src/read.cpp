@@ -1004,6 +1004,20 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
     return true;
 }
 
+// A whole number w from 1 to 2^24 - 1 (q = 0) is a float as it stands, in
+// every radix and every direction: its pattern from its bit width b <= 24,
+// the leading bit moved to the hidden place 23, which the exponent field's
+// b - 1 + 127 then takes one from, with no product and no rounding.
+[[gnu::always_inline]] inline bool read_small_whole(uint32_t *bits, uint64_t w, int64_t q)
+{
+    if ((q != 0) | (w >= ((uint64_t)1 << 24)))
+        return false;
+    uint32_t n = (uint32_t)w;
+    int32_t b = (int32_t)std::bit_width(n);
+    *bits = ((uint32_t)(b - 1 + 127 - 1) << 23) + (n << (24 - b));
+    return true;
+}
+
 // The float pattern of V = w * radix^q, w not 0, rounded in direction dir
 // as read_round_of makes it for the sign, where one product decides it: a normal float or infinity by rounding
 // up from the largest. False where it does not decide, and the search
@@ -1029,6 +1043,8 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
 inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t radix,
     t_fpdirection dir, bool minus)
 {
+    if (read_small_whole(bits, w, q))
+        return true;
     const t_readpowradix &p = read_pow_radixes.of[radix];
     // q - qlo, unsigned: below 0 it is far above qhi - qlo.
     uint64_t at = (uint64_t)q - (uint64_t)(int64_t)p.qlo;

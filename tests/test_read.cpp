@@ -399,6 +399,52 @@ TEST_P(Read, LengthBoundsTheText)
     }
 }
 
+// n's digits in the radix, with a sign in front where minus.
+std::string whole_text(uint32_t n, int32_t radix, bool minus)
+{
+    std::string t;
+    do {
+        t.insert(t.begin(), dgt[n % (uint32_t)radix]);
+        n /= (uint32_t)radix;
+    } while (n != 0);
+    return minus ? "-" + t : t;
+}
+
+// A whole number below 2^24 is its own float in every direction, read
+// with no product; from 2^24 on the product rounds it: 2^24 + 1 lies
+// halfway, to the even 2^24 at nearest, and one step away upward or
+// downward by its sign.
+TEST_P(Read, WholeNumbersReadAsThemselves)
+{
+    constexpr uint32_t top = (uint32_t)1 << 24;
+    std::vector<uint32_t> sample = {1, 2, 3, (uint32_t)1 << 23, top - 2, top - 1, top};
+    for (uint32_t n = 5; n < top; n += 65521)
+        sample.push_back(n);
+    for (int32_t radix : {2, 3, 7, 10, 16, 36, 64})
+        for (t_fpdirection dir : {N, U, D, Z})
+            for (uint32_t n : sample)
+                for (bool minus : {false, true}) {
+                    std::string t = whole_text(n, radix, minus);
+                    float want = minus ? -(float)n : (float)n;
+                    ASSERT_EQ(read_bits(t, radix, radix, dir), bits_of(want))
+                        << '"' << t << "\" radix " << radix << " " << fpenv_directions[dir].name;
+                }
+    const struct {
+        t_fpdirection dir;
+        float plus, minus;
+    } past[] = {{N, 16777216.0f, -16777216.0f}, {U, 16777218.0f, -16777216.0f},
+        {D, 16777216.0f, -16777218.0f}, {Z, 16777216.0f, -16777216.0f}};
+    for (const auto &c : past)
+        for (int32_t radix : {2, 10, 16}) {
+            SCOPED_TRACE(testing::Message() << "radix " << radix << " "
+                                            << fpenv_directions[c.dir].name);
+            EXPECT_EQ(read_bits(whole_text(top + 1, radix, false), radix, radix, c.dir),
+                bits_of(c.plus));
+            EXPECT_EQ(read_bits(whole_text(top + 1, radix, true), radix, radix, c.dir),
+                bits_of(c.minus));
+        }
+}
+
 NUMORA_EACH_ENVIRONMENT(Read);
 
 uint64_t splitmix(uint64_t *s)
