@@ -56,13 +56,12 @@ struct t_request {
 // without a branch on rem, whose outcome is random from one number to the
 // next. A q that rounds up to radix^P is the digit 1 and P - 1 zeros one
 // place higher.
-[[gnu::noinline]] bool convert_small_round(t_digits *d, uint32_t n, int32_t count, int negative,
-    int32_t radix, int32_t P)
+[[gnu::noinline]] bool convert_small_round(t_digits *d, uint32_t n, uint32_t unit, int32_t count,
+    int negative, int32_t radix, int32_t P)
 {
     const t_radixparams &rp = limbnum_radixes.of[radix];
     LIMBNUM_CHECK(P >= 1 && P < count && count <= 24 && n < (1u << 24));
-    uint32_t unit = (uint32_t)rp.power[count - P];
-    LIMBNUM_CHECK(unit <= n);
+    LIMBNUM_CHECK(unit == rp.power[count - P] && unit <= n);
     uint32_t q, rem;
     if ((radix & (radix - 1)) == 0) {
         q = n >> std::countr_zero(unit);
@@ -97,13 +96,30 @@ inline void convert_small_digits(t_digits *d, uint32_t bits, int32_t radix, int3
 {
     uint32_t k = ((bits >> 23) & 0xff) - 127;
     uint32_t n = ((bits & 0x7fffff) | 0x800000) >> (23 - k);
-    int32_t count = limbnum_digit_count(radix, n);
+    // The digit count as limbnum_digit_count finds it, from the bit width
+    // k + 1 that the exponent gives rather than from n, so that the count
+    // and the unit below do not wait for n (measured faster in radixes 2 to
+    // 4). The power past those of k + 1 bits is in the table (below).
+    const t_radixparams &rp = limbnum_radixes.of[radix];
+    int32_t nb = rp.below[k + 1];
+    bool more = rp.power[nb + 1] <= n;
+    int32_t count = nb + 1 + more;
     if (count > P) {
-        convert_small_round(d, n, count, (int)(bits >> 31), radix, P);
+        uint32_t unit = (uint32_t)rp.power[count - P];
+        convert_small_round(d, n, unit, count, (int)(bits >> 31), radix, P);
         return;
     }
     *d = {n, count, count - 1, (int)(bits >> 31)};
 }
+
+constexpr bool convert_small_count_holds()
+{
+    for (int32_t radix = 2; radix <= 64; radix++)
+        if (limbnum_radixes.of[radix].below[24] + 1 >= limbnum_radixes.of[radix].powers)
+            return false;
+    return true;
+}
+static_assert(convert_small_count_holds());
 
 inline bool convert_small_whole(t_digits *d, uint32_t bits, int32_t radix, int32_t P)
 {
