@@ -105,7 +105,10 @@ inline void convert_small_digits(t_digits *d, uint32_t bits, int32_t radix, int3
     bool more = rp.power[nb + 1] <= n;
     int32_t count = nb + 1 + more;
     if (count > P) {
-        uint32_t unit = (uint32_t)rp.power[count - P];
+        // count - P >= 1 is nb + 1 - P or one more: both powers loaded at
+        // once, with no wait for the comparison with n.
+        uint32_t unit0 = (uint32_t)rp.power[nb + 1 - P], unit1 = (uint32_t)rp.power[nb + 2 - P];
+        uint32_t unit = more ? unit1 : unit0;
         convert_small_round(d, n, unit, count, (int)(bits >> 31), radix, P);
         return;
     }
@@ -814,7 +817,8 @@ inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int
         // Radix 10, at most P digits (n < 2^24 has at most eight): the
         // digits themselves, behind the sign, as one word and no call.
         uint32_t n = ((bits & 0x7fffff) | 0x800000) >> (23 - k);
-        int32_t count = limbnum_digit_count(10, n);
+        const t_radixparams &ten = limbnum_radixes.of[10];
+        int32_t count = ten.below[k + 1] + 1 + (ten.power[ten.below[k + 1] + 1] <= n);
         if (radix == 10 && count <= P) {
             static_assert(((uint64_t)1 << 24) < 100000000);
             char *out = text;
