@@ -433,7 +433,7 @@ inline int32_t convert_text_words10(char *text, const t_digits *d, int32_t P, in
         // count - 1 (a whole number), below 8 either way, as the word
         // writer asks.
         t_digitword w = limbnum_emit_word(d->q, d->count, radix);
-        out = limbnum_write_g_word(text, &w, d->lead, d->negative != 0, P, ebase, exp_digits);
+        out = limbnum_write_g_word(text, w, d->lead, d->negative != 0, P, ebase, exp_digits);
         LIMBNUM_CHECK(out - text <= convert_word_max);
     } else if (radix == 10) {
         return convert_text_words10(text, d, P, ebase, exp_digits);
@@ -686,7 +686,7 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     }
     // 123e-2 -> 1.23 (radix 10, N = 9); 4e+9 stays in the exponent layout.
     t_digitword w = limbnum_emit_word(d.q, d.count, radix);
-    char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, N,
+    char *out = limbnum_write_g_word(text, w, d.lead, d.negative != 0, N,
         limbnum_clamp_radix(ebase), style.exp_digits);
     LIMBNUM_CHECK(out - text <= convert_word_max);
     *out = '\0';
@@ -739,7 +739,7 @@ inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int
     char *out;
     if (d.count <= 8 && (!limbnum_fixed_layout(P, d.lead) || d.lead < 8)) {
         t_digitword w = limbnum_emit_word(d.q, d.count, radix);
-        out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, P, ebase, exp_digits);
+        out = limbnum_write_g_word(text, w, d.lead, d.negative != 0, P, ebase, exp_digits);
         LIMBNUM_CHECK(out - text <= convert_word_max);
     } else {
         char digits[LIMBNUM_INTEGER_DIGITS + LIMBNUM_INTEGER_DIGITS_SLACK];
@@ -779,7 +779,7 @@ inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int
     if (limbnum_fast_significant_short(&d, f, radix, P, dir)) {
         // count = P <= 7 digits in the word, as in the common case.
         t_digitword w = limbnum_emit_word(d.q, d.count, radix);
-        char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, P,
+        char *out = limbnum_write_g_word(text, w, d.lead, d.negative != 0, P,
             limbnum_clamp_radix(ebase), style.exp_digits);
         LIMBNUM_CHECK(d.count == P && out - text <= convert_word_max);
         *out = '\0';
@@ -839,7 +839,7 @@ inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int
             // P <= 7 digits in the word; a fixed layout keeps lead < P.
             static_assert(LIMBNUM_FAST_SHORT_EVERY <= 8);
             t_digitword w = limbnum_emit_word(g.q, P, radix);
-            char *out = limbnum_write_g_word(text, &w, g.lead, (bits >> 31) != 0, P, eradix,
+            char *out = limbnum_write_g_word(text, w, g.lead, (bits >> 31) != 0, P, eradix,
                 style.exp_digits);
             LIMBNUM_CHECK(out - text <= convert_word_max);
             *out = '\0';

@@ -394,10 +394,10 @@ char *limbnum_write_g(char *out, const t_digittext *n, int32_t P, int32_t ebase,
     memcpy(out, &text, 8);
 }
 
-char *limbnum_write_g_word(char *out, const t_digitword *w, int32_t lead, bool minus, int32_t P,
+char *limbnum_write_g_word(char *out, t_digitword w, int32_t lead, bool minus, int32_t P,
     int32_t ebase, int32_t exp_digits)
 {
-    int32_t sig = w->sig;
+    int32_t sig = w.sig;
     *out = '-';
     out += minus;
     if (limbnum_fixed_layout(P, lead)) {
@@ -405,22 +405,22 @@ char *limbnum_write_g_word(char *out, const t_digitword *w, int32_t lead, bool m
             // Radix 10: 1000 -> "1000", 255.5 -> "255.5": the word, then
             // the digits past the units again one place on, behind the
             // point.
-            write_word(out, w->text);
+            write_word(out, w.text);
             if (sig <= lead + 1)
                 return out + lead + 1;
             out[lead + 1] = '.';
-            write_word(out + lead + 2, w->text >> (8 * (lead + 1)));
+            write_word(out + lead + 2, w.text >> (8 * (lead + 1)));
             return out + sig + 1;
         }
         // Radix 10: 0.00418938 -> "0.00418938".
         memcpy(out, "0.000000", 8);
-        write_word(out + 1 - lead, w->text);
+        write_word(out + 1 - lead, w.text);
         return out + 1 - lead + sig;
     }
     // Radix 10: 1234567 at precision 6 -> "1.23457e+06".
-    out[0] = (char)w->text;
+    out[0] = (char)w.text;
     out[1] = '.';
-    write_word(out + 2, w->text >> 8);
+    write_word(out + 2, w.text >> 8);
     out += sig > 1 ? sig + 1 : 1;
     return write_exponent<true>(out, lead, ebase, exp_digits);
 }

@@ -78,7 +78,10 @@ char *limbnum_write_g(char *out, const t_digittext *n, int32_t P, int32_t ebase,
 //   f: `after` digits after the point, no flags, no width; for lead >= 0
 //      lead + 1 + after <= 8, for lead < 0 -7 <= lead and the word's first
 //      lead + 1 + after places are the digits after the -lead - 1 zeros.
-char *limbnum_write_g_word(char *out, const t_digitword *w, int32_t lead, bool minus, int32_t P,
+// The word comes by value, in two registers where the calling convention
+// has them, so that the writer's first store does not wait on a store and
+// load of it.
+char *limbnum_write_g_word(char *out, t_digitword w, int32_t lead, bool minus, int32_t P,
     int32_t ebase, int32_t exp_digits);
 
 // The g text of radix 10's digits d (at most 19 of them, fastdigits.h) at
