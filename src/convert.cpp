@@ -666,9 +666,26 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
             style.exp_digits);
     }
     // 123e-2 -> 1.23 (radix 10, N = 9); 4e+9 stays in the exponent layout.
-    t_digitword w = limbnum_emit_word(d.q, d.count, radix);
-    char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, N,
-        limbnum_clamp_radix(ebase), style.exp_digits);
+    // Radixes 10 and 16 with their own exponent radix at two digits by
+    // the writer inline, whose exponent is one word: a float's leading
+    // exponent lies from -45 to 38 in radix 10 (2^-149 > 10^-45, and a
+    // rounded 2^128 stays below 10^39) and from -38 to 32 in radix 16
+    // (2^-149 = 16^-37.25, 2^128 = 16^32), two digits either way.
+    char *out;
+    bool minus = d.negative != 0;
+    if (radix == 10 && ebase == 10 && style.exp_digits == 2) {
+        LIMBNUM_CHECK(d.lead >= -45 && d.lead <= 38);
+        t_digitword w = limbnum_emit_word10((uint32_t)d.q, d.count);
+        out = limbnum_write_g_word2<10>(text, &w, d.lead, minus, N);
+    } else if (radix == 16 && ebase == 16 && style.exp_digits == 2) {
+        LIMBNUM_CHECK(d.lead >= -38 && d.lead <= 32);
+        t_digitword w = limbnum_emit_word(d.q, d.count, 16);
+        out = limbnum_write_g_word2<16>(text, &w, d.lead, minus, N);
+    } else {
+        t_digitword w = limbnum_emit_word(d.q, d.count, radix);
+        out = limbnum_write_g_word(text, &w, d.lead, minus, N, limbnum_clamp_radix(ebase),
+            style.exp_digits);
+    }
     LIMBNUM_CHECK(out - text <= convert_word_max);
     *out = '\0';
     return (int32_t)(out - text);
@@ -881,20 +898,17 @@ int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
 }
 
 // The short routes under the fast paths: the default layout ("%g" plain),
-// and "%e", "%.Nf" and "%r" bare, with no flags, no width and no literal text;
-// every other template, and the exact path, take the general route. The
-// choice is made before either route's frame is set up.
-inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath path)
+// and "%e", "%.Nf" and "%r" bare, with no flags, no width and no literal
+// text, as the parser marked the template (t->route; a null template is
+// the default layout); every other template, and the exact path, take
+// the general route. The choice is made before either route's frame is
+// set up.
+inline uint8_t convert_takes_short(const t_limbtemplate *t, float f, t_limbpath path)
 {
     if (!convert_words || path == LIMBPATH_EXACT
         || !convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
-        return false;
-    if (t == nullptr)
-        return true;
-    if (t->length != 0 || t->flags != 0 || t->width != 0)
-        return false;
-    return (t->conversion == 'g' && t->precision < 0) || t->conversion == 'e'
-        || t->conversion == 'f' || t->conversion == 'r';
+        return LIMBTEMPLATE_ROUTE_GENERAL;
+    return t == nullptr ? LIMBTEMPLATE_ROUTE_DEFAULT : t->route;
 }
 
 // Bare "%r": the fast shortest digits, else the general route. A function
@@ -906,12 +920,12 @@ inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath pat
     return n >= 0 ? n : convert_general(text, t, f, r, precision, ebase, style, path);
 }
 
-// The other short routes. Precondition: convert_takes_short, and the
-// conversion is not "r".
+// The other short routes. Precondition: convert_takes_short gave the
+// default layout's route or the bare one.
 [[gnu::noinline]] int32_t convert_short(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
-    if (t == nullptr || t->conversion == 'g')
+    if (t == nullptr || t->route == LIMBTEMPLATE_ROUTE_DEFAULT)
         return convert_default_text(text, f, r, precision, ebase, style, path);
     return convert_bare(text, t, f, r, precision, ebase, style, path);
 }
@@ -919,11 +933,11 @@ inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath pat
 inline int32_t convert_template(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
-    if (convert_takes_short(t, f, path)) {
-        if (t != nullptr && t->conversion == 'r')
-            return convert_short_r(text, t, f, r, precision, ebase, style, path);
+    uint8_t route = convert_takes_short(t, f, path);
+    if (route == LIMBTEMPLATE_ROUTE_SHORTEST)
+        return convert_short_r(text, t, f, r, precision, ebase, style, path);
+    if (route != LIMBTEMPLATE_ROUTE_GENERAL)
         return convert_short(text, t, f, r, precision, ebase, style, path);
-    }
     return convert_general(text, t, f, r, precision, ebase, style, path);
 }
 
