@@ -649,19 +649,23 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 // round-trip precision N, by the word writer where they fit it (at most
 // eight digits, and a fixed layout's integer digits within the word) and
 // by the digit buffer otherwise; -1 where the fast digits cannot decide,
-// and the general route writes the text. With hex, the radix is 16 and
-// the digits are the float's bits' (limbnum_shortest16_inline) where the
-// float is no whole number below 2^24; without, any radix.
+// and the general route writes the text. Radix 16's digits are the
+// float's bits' (limbnum_shortest16_inline) where the float is no whole
+// number below 2^24; its digits always fit the word: q <= 2^29 has at
+// most eight of them, and a fixed layout's lead is below N = 7.
 [[gnu::always_inline]] inline int32_t convert_shortest_bare(char *text, float f, int32_t r,
-    int32_t ebase, t_limbstyle style, bool hex)
+    int32_t ebase, t_limbstyle style)
 {
-    int32_t radix = hex ? 16 : limbnum_clamp_radix(r);
+    int32_t radix = limbnum_clamp_radix(r);
     int32_t N = convert_roundtrip.of[radix];
     uint32_t bits = std::bit_cast<uint32_t>(f);
     t_digits d;
     if (!convert_shortest_whole(&d, bits, radix)
-        && !(hex ? limbnum_shortest16_inline(&d, bits) : limbnum_fast_shortest_inline(&d, f, radix)))
+        && !(radix == 16 ? limbnum_shortest16_inline(&d, bits)
+                         : limbnum_fast_shortest_inline(&d, f, radix)))
         return -1;
+    static_assert(limbnum_roundtrip_precision(16) == 7);
+    LIMBNUM_CHECK(radix != 16 || (d.count <= 8 && d.q <= (1u << 29)));
     if (d.count > 8 || (d.lead >= 8 && d.lead < N)) {
         // A copy for the call, so that d itself can stay in registers.
         t_digits held = d;
@@ -674,18 +678,13 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     // exponent lies from -45 to 38 in radix 10 (2^-149 > 10^-45, and a
     // rounded 2^128 stays below 10^39) and from -38 to 32 in radix 16
     // (2^-149 = 16^-37.25, 2^128 = 16^32), two digits either way.
-    char *out;
+    t_digitword w = limbnum_emit_word(d.q, d.count, radix);
     bool minus = d.negative != 0;
-    if (!hex && radix == 10 && ebase == 10 && style.exp_digits == 2) {
-        LIMBNUM_CHECK(d.lead >= -45 && d.lead <= 38);
-        t_digitword w = limbnum_emit_word10((uint32_t)d.q, d.count);
-        out = limbnum_write_g_word2<10>(text, &w, d.lead, minus, N);
-    } else if (hex && ebase == 16 && style.exp_digits == 2) {
-        LIMBNUM_CHECK(d.lead >= -38 && d.lead <= 32);
-        t_digitword w = limbnum_emit_word(d.q, d.count, 16);
-        out = limbnum_write_g_word2<16>(text, &w, d.lead, minus, N);
+    char *out;
+    if ((radix == 10 || radix == 16) && ebase == radix && style.exp_digits == 2) {
+        LIMBNUM_CHECK(radix == 10 ? d.lead >= -45 && d.lead <= 38 : d.lead >= -38 && d.lead <= 32);
+        out = limbnum_write_g_word2(text, &w, d.lead, minus, N, radix);
     } else {
-        t_digitword w = limbnum_emit_word(d.q, d.count, radix);
         out = limbnum_write_g_word(text, &w, d.lead, minus, N, limbnum_clamp_radix(ebase),
             style.exp_digits);
     }
@@ -918,21 +917,13 @@ inline uint8_t convert_takes_short(const t_limbtemplate *t, float f, t_limbpath 
 // of its own, so that it saves no more registers than it uses. No
 // precision: "%r" reads none (convert_request lays it out at the radix's
 // round-trip precision whatever the setting), so the general route is
-// given -1, and every argument comes in a register, which lets the
-// dispatch reach this by a jump.
+// given -1, and the path comes where the dispatch has the precision:
+// every argument in the register it came in, and the dispatch reaches
+// this by a jump.
 [[gnu::noinline]] int32_t convert_short_r(char *text, const t_limbtemplate *t, float f, int32_t r,
-    int32_t ebase, t_limbstyle style, t_limbpath path)
+    t_limbpath path, int32_t ebase, t_limbstyle style)
 {
-    int32_t n = convert_shortest_bare(text, f, r, ebase, style, false);
-    return n >= 0 ? n : convert_general(text, t, f, r, -1, ebase, style, path);
-}
-
-// Bare "%r" in radix 16 (r is 16): its digits from the float's bits, else
-// the general route, as convert_short_r.
-[[gnu::noinline]] int32_t convert_short_r16(char *text, const t_limbtemplate *t, float f,
-    int32_t r, int32_t ebase, t_limbstyle style, t_limbpath path)
-{
-    int32_t n = convert_shortest_bare(text, f, 16, ebase, style, true);
+    int32_t n = convert_shortest_bare(text, f, r, ebase, style);
     return n >= 0 ? n : convert_general(text, t, f, r, -1, ebase, style, path);
 }
 
@@ -950,11 +941,8 @@ inline int32_t convert_template(char *text, const t_limbtemplate *t, float f, in
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     uint8_t route = convert_takes_short(t, f, path);
-    if (route == LIMBTEMPLATE_ROUTE_SHORTEST) {
-        if (r == 16)
-            return convert_short_r16(text, t, f, r, ebase, style, path);
-        return convert_short_r(text, t, f, r, ebase, style, path);
-    }
+    if (route == LIMBTEMPLATE_ROUTE_SHORTEST)
+        return convert_short_r(text, t, f, r, path, ebase, style);
     if (route != LIMBTEMPLATE_ROUTE_GENERAL)
         return convert_short(text, t, f, r, precision, ebase, style, path);
     return convert_general(text, t, f, r, precision, ebase, style, path);

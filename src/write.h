@@ -123,36 +123,32 @@ inline char *limbnum_write_e_word10(char *out, uint64_t text, int32_t lead, bool
     return out + 4;
 }
 
-// The exponent "e+XX" of lead in radix Ebase (10 or 16) at two digits, as
+// The exponent "e+XX" of lead in radix ebase (10 or 16) at two digits, as
 // write.cpp's exponent writer has it for exp_digits 2 and |lead| below
-// Ebase^2, as one word of four characters: the tens by mag * 103 >> 10
-// (mag / 10 for every mag < 100, write.cpp checks each), the sixteens by a
-// shift. A digit v below 16 is '0' + v, and 39 more for 'a'..'f' (dgt):
-// v + 6 reaches 16 exactly when v >= 10.
-template <int32_t Ebase>
-[[gnu::always_inline]] inline uint32_t limbnum_exponent_word2(int32_t lead)
+// ebase^2, as one word of four characters. The first digit is mag * 103
+// >> 10 in radix 10 (mag / 10 for every mag < 100, write.cpp checks each)
+// and mag * 64 >> 10 = mag >> 4 in radix 16, below 10 either way; the
+// second is '0' + v, and 39 more for 'a'..'f' (dgt): v + 6 reaches 16
+// exactly when v >= 10, never for a radix 10 digit. '-' is '+' + 2.
+[[gnu::always_inline]] inline uint32_t limbnum_exponent_word2(int32_t lead, int32_t ebase)
 {
-    static_assert(Ebase == 10 || Ebase == 16);
-    static_assert(dgt[9] == '9' && dgt[10] == '0' + 9 + 1 + 39 && dgt[15] == '0' + 15 + 39);
+    static_assert(dgt[9] == '9' && dgt[10] == '0' + 10 + 39 && dgt[15] == '0' + 15 + 39);
+    static_assert('-' == '+' + 2 && ('e' | '+' << 8 | '0' << 16 | '0' << 24) == 0x30302b65);
     uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
-    uint32_t hi = Ebase == 10 ? (mag * 103) >> 10 : mag >> 4;
-    uint32_t lo = mag - hi * (uint32_t)Ebase;
-    if constexpr (Ebase == 16) {
-        hi += ((hi + 6) >> 4) * 39;
-        lo += ((lo + 6) >> 4) * 39;
-    }
-    return 'e' | (uint32_t)(lead < 0 ? '-' : '+') << 8 | ('0' + hi) << 16 | ('0' + lo) << 24;
+    uint32_t hi = (mag * (ebase == 16 ? 64u : 103u)) >> 10;
+    uint32_t lo = mag - hi * (uint32_t)ebase;
+    lo += ((lo + 6) >> 4) * 39;
+    return 0x30302b65u + ((uint32_t)(lead < 0) << 9) + (hi << 16) + (lo << 24);
 }
 
-// limbnum_write_g_word's text for the digits of radix Ebase (10 or 16) with
-// the exponent in the same radix at two digits (exp_digits 2), inline, with
-// the same stores past the text: the fixed layout as there, the exponent
-// layout as the e word with sig - 1 digits after the point and the
-// exponent as one word. Precondition: as limbnum_write_g_word's, and in the
-// exponent layout |lead| < Ebase^2.
-template <int32_t Ebase>
+// limbnum_write_g_word's text with the exponent in radix ebase, 10 or 16,
+// at two digits (exp_digits 2), inline, with the same stores past the
+// text: the fixed layout as there, the exponent layout as the e word with
+// sig - 1 digits after the point and the exponent as one word.
+// Precondition: as limbnum_write_g_word's, and in the exponent layout
+// |lead| < ebase^2.
 [[gnu::always_inline]] inline char *limbnum_write_g_word2(char *out, const t_digitword *w,
-    int32_t lead, bool minus, int32_t P)
+    int32_t lead, bool minus, int32_t P, int32_t ebase)
 {
     int32_t sig = w->sig;
     uint64_t text = w->text;
@@ -165,7 +161,7 @@ template <int32_t Ebase>
         uint64_t rest = text >> 8;
         memcpy(out + 2, &rest, 8);
         out += sig > 1 ? sig + 1 : 1;
-        uint32_t word = limbnum_exponent_word2<Ebase>(lead);
+        uint32_t word = limbnum_exponent_word2(lead, ebase);
         memcpy(out, &word, 4);
         return out + 4;
     }
