@@ -649,10 +649,7 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 // round-trip precision N, by the word writer where they fit it (at most
 // eight digits, and a fixed layout's integer digits within the word) and
 // by the digit buffer otherwise; -1 where the fast digits cannot decide,
-// and the general route writes the text. Radix 16's digits are the
-// float's bits' (limbnum_shortest16_inline) where the float is no whole
-// number below 2^24; its digits always fit the word: q <= 2^29 has at
-// most eight of them, and a fixed layout's lead is below N = 7.
+// and the general route writes the text.
 [[gnu::always_inline]] inline int32_t convert_shortest_bare(char *text, float f, int32_t r,
     int32_t ebase, t_limbstyle style)
 {
@@ -661,11 +658,8 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
     uint32_t bits = std::bit_cast<uint32_t>(f);
     t_digits d;
     if (!convert_shortest_whole(&d, bits, radix)
-        && !(radix == 16 ? limbnum_shortest16_inline(&d, bits)
-                         : limbnum_fast_shortest_inline(&d, f, radix)))
+        && !limbnum_fast_shortest_inline(&d, f, radix))
         return -1;
-    static_assert(limbnum_roundtrip_precision(16) == 7);
-    LIMBNUM_CHECK(radix != 16 || (d.count <= 8 && d.q <= (1u << 29)));
     if (d.count > 8 || (d.lead >= 8 && d.lead < N)) {
         // A copy for the call, so that d itself can stay in registers.
         t_digits held = d;
@@ -673,17 +667,16 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
             style.exp_digits);
     }
     // 123e-2 -> 1.23 (radix 10, N = 9); 4e+9 stays in the exponent layout.
-    // Radixes 10 and 16 with their own exponent radix at two digits by
-    // the writer inline, whose exponent is one word: a float's leading
-    // exponent lies from -45 to 38 in radix 10 (2^-149 > 10^-45, and a
-    // rounded 2^128 stays below 10^39) and from -38 to 32 in radix 16
-    // (2^-149 = 16^-37.25, 2^128 = 16^32), two digits either way.
+    // Radix 10 with its exponent in radix 10 at two digits by the writer
+    // inline, whose exponent is one word: a float's leading exponent lies
+    // from -45 to 38 (2^-149 > 10^-45, and a rounded 2^128 stays below
+    // 10^39), two digits always.
     t_digitword w = limbnum_emit_word(d.q, d.count, radix);
     bool minus = d.negative != 0;
     char *out;
-    if ((radix == 10 || radix == 16) && ebase == radix && style.exp_digits == 2) {
-        LIMBNUM_CHECK(radix == 10 ? d.lead >= -45 && d.lead <= 38 : d.lead >= -38 && d.lead <= 32);
-        out = limbnum_write_g_word2(text, &w, d.lead, minus, N, radix);
+    if (radix == 10 && ebase == 10 && style.exp_digits == 2) {
+        LIMBNUM_CHECK(d.lead >= -45 && d.lead <= 38);
+        out = limbnum_write_g_word10(text, &w, d.lead, minus, N);
     } else {
         out = limbnum_write_g_word(text, &w, d.lead, minus, N, limbnum_clamp_radix(ebase),
             style.exp_digits);
@@ -917,14 +910,34 @@ inline uint8_t convert_takes_short(const t_limbtemplate *t, float f, t_limbpath 
 // of its own, so that it saves no more registers than it uses. No
 // precision: "%r" reads none (convert_request lays it out at the radix's
 // round-trip precision whatever the setting), so the general route is
-// given -1, and the path comes where the dispatch has the precision:
-// every argument in the register it came in, and the dispatch reaches
-// this by a jump.
+// given -1, and every argument comes in a register, which lets the
+// dispatch reach this by a jump.
 [[gnu::noinline]] int32_t convert_short_r(char *text, const t_limbtemplate *t, float f, int32_t r,
-    t_limbpath path, int32_t ebase, t_limbstyle style)
+    int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     int32_t n = convert_shortest_bare(text, f, r, ebase, style);
     return n >= 0 ? n : convert_general(text, t, f, r, -1, ebase, style, path);
+}
+
+// Bare "%r" in radix 16 (r is 16): the digits from the float's bits
+// (limbnum_shortest16_inline), whole numbers among them, else the general
+// route, as convert_short_r. They always fit the word writer: q <= 2^29
+// has at most eight digits, and a fixed layout's lead is below the
+// round-trip precision N = 7.
+[[gnu::noinline]] int32_t convert_short_r16(char *text, const t_limbtemplate *t, float f,
+    int32_t r, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    t_digits d;
+    if (!limbnum_shortest16_inline(&d, std::bit_cast<uint32_t>(f)))
+        return convert_general(text, t, f, r, -1, ebase, style, path);
+    static_assert(limbnum_roundtrip_precision(16) == 7);
+    LIMBNUM_CHECK(d.count <= 8 && d.q <= (1u << 29));
+    t_digitword w = limbnum_emit_word(d.q, d.count, 16);
+    char *out = limbnum_write_g_word(text, &w, d.lead, d.negative != 0, 7,
+        limbnum_clamp_radix(ebase), style.exp_digits);
+    LIMBNUM_CHECK(out - text <= convert_word_max);
+    *out = '\0';
+    return (int32_t)(out - text);
 }
 
 // The other short routes. Precondition: convert_takes_short gave the
@@ -941,8 +954,11 @@ inline int32_t convert_template(char *text, const t_limbtemplate *t, float f, in
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     uint8_t route = convert_takes_short(t, f, path);
-    if (route == LIMBTEMPLATE_ROUTE_SHORTEST)
-        return convert_short_r(text, t, f, r, path, ebase, style);
+    if (route == LIMBTEMPLATE_ROUTE_SHORTEST) {
+        if (r == 16)
+            return convert_short_r16(text, t, f, r, ebase, style, path);
+        return convert_short_r(text, t, f, r, ebase, style, path);
+    }
     if (route != LIMBTEMPLATE_ROUTE_GENERAL)
         return convert_short(text, t, f, r, precision, ebase, style, path);
     return convert_general(text, t, f, r, precision, ebase, style, path);

@@ -123,50 +123,37 @@ inline char *limbnum_write_e_word10(char *out, uint64_t text, int32_t lead, bool
     return out + 4;
 }
 
-// The exponent "e+XX" of lead in radix ebase (10 or 16) at two digits, as
-// write.cpp's exponent writer has it for exp_digits 2 and |lead| below
-// ebase^2, as one word of four characters. The first digit is mag * 103
-// >> 10 in radix 10 (mag / 10 for every mag < 100, write.cpp checks each)
-// and mag * 64 >> 10 = mag >> 4 in radix 16, below 10 either way; the
-// second is '0' + v, and 39 more for 'a'..'f' (dgt): v + 6 reaches 16
-// exactly when v >= 10, never for a radix 10 digit. '-' is '+' + 2.
-[[gnu::always_inline]] inline uint32_t limbnum_exponent_word2(int32_t lead, int32_t ebase)
+// limbnum_write_g_word's text for radix 10's digits with the exponent in
+// radix 10 at two digits (exp_digits 2), inline, with the same stores past
+// the text: the fixed layout as there, the exponent layout as the e word
+// with sig - 1 digits after the point and "e+XX" as one word of four
+// characters, its tens by mag * 103 >> 10 (mag / 10 for every mag < 100,
+// write.cpp checks each), '-' as '+' + 2. Precondition: as
+// limbnum_write_g_word's, and in the exponent layout |lead| < 100.
+[[gnu::always_inline]] inline char *limbnum_write_g_word10(char *out, const t_digitword *w,
+    int32_t lead, bool minus, int32_t P)
 {
-    static_assert(dgt[9] == '9' && dgt[10] == '0' + 10 + 39 && dgt[15] == '0' + 15 + 39);
     static_assert('-' == '+' + 2 && ('e' | '+' << 8 | '0' << 16 | '0' << 24) == 0x30302b65);
-    uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
-    uint32_t hi = (mag * (ebase == 16 ? 64u : 103u)) >> 10;
-    uint32_t lo = mag - hi * (uint32_t)ebase;
-    lo += ((lo + 6) >> 4) * 39;
-    return 0x30302b65u + ((uint32_t)(lead < 0) << 9) + (hi << 16) + (lo << 24);
-}
-
-// limbnum_write_g_word's text with the exponent in radix ebase, 10 or 16,
-// at two digits (exp_digits 2), inline, with the same stores past the
-// text: the fixed layout as there, the exponent layout as the e word with
-// sig - 1 digits after the point and the exponent as one word.
-// Precondition: as limbnum_write_g_word's, and in the exponent layout
-// |lead| < ebase^2.
-[[gnu::always_inline]] inline char *limbnum_write_g_word2(char *out, const t_digitword *w,
-    int32_t lead, bool minus, int32_t P, int32_t ebase)
-{
     int32_t sig = w->sig;
     uint64_t text = w->text;
     *out = '-';
     out += minus;
     if (!limbnum_fixed_layout(P, lead)) {
-        // Radix 10: 12345e-14 -> "1.2345e-10"; one digit -> "5e+20".
+        // 12345e-14 -> "1.2345e-10"; one digit -> "5e+20".
         out[0] = (char)text;
         out[1] = '.';
         uint64_t rest = text >> 8;
         memcpy(out + 2, &rest, 8);
         out += sig > 1 ? sig + 1 : 1;
-        uint32_t word = limbnum_exponent_word2(lead, ebase);
+        uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
+        uint32_t tens = (mag * 103) >> 10;
+        uint32_t word = 0x30302b65u + ((uint32_t)(lead < 0) << 9) + (tens << 16)
+            + ((mag - tens * 10) << 24);
         memcpy(out, &word, 4);
         return out + 4;
     }
     if (lead >= 0) {
-        // Radix 10: 1000 -> "1000", 255.5 -> "255.5".
+        // 1000 -> "1000", 255.5 -> "255.5".
         memcpy(out, &text, 8);
         if (sig <= lead + 1)
             return out + lead + 1;
@@ -175,7 +162,7 @@ inline char *limbnum_write_e_word10(char *out, uint64_t text, int32_t lead, bool
         memcpy(out + lead + 2, &after, 8);
         return out + sig + 1;
     }
-    // Radix 10: 0.00418938 -> "0.00418938".
+    // 0.00418938 -> "0.00418938".
     memcpy(out, "0.000000", 8);
     memcpy(out + 1 - lead, &text, 8);
     return out + 1 - lead + sig;
