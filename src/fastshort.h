@@ -416,7 +416,9 @@ static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SN
 // other where the nearer one lies outside the interval, as in
 // limbnum_fast_shortest_inline, whose answers these are wherever both
 // decide; false where kept is 0 (the interval reaches over a power of
-// the radix, which the exact path weighs). Precondition: f finite, not 0.
+// the radix, which the exact path weighs). Compared with
+// limbnum_fast_shortest on every finite non-zero float: the same digits
+// for each, and none refused by either. Precondition: f finite, not 0.
 [[gnu::always_inline]] inline bool limbnum_shortest16_inline(t_digits *d, uint32_t bits)
 {
     uint32_t field = (bits >> 23) & 0xff;
