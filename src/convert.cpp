@@ -674,8 +674,9 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
 {
     int32_t radix = limbnum_clamp_radix(r);
     int32_t N = convert_roundtrip.of[radix];
+    uint32_t bits = std::bit_cast<uint32_t>(f);
     t_digits d;
-    if (!convert_shortest_whole(&d, std::bit_cast<uint32_t>(f), radix)
+    if (!convert_shortest_whole(&d, bits, radix)
         && !limbnum_fast_shortest_inline(&d, f, radix))
         return -1;
     if (d.count > 8 || (d.lead >= 8 && d.lead < N)) {
@@ -685,9 +686,20 @@ constexpr t_roundtrip_table convert_roundtrip = convert_roundtrip_make();
             style.exp_digits);
     }
     // 123e-2 -> 1.23 (radix 10, N = 9); 4e+9 stays in the exponent layout.
+    // Radix 10 with its exponent in radix 10 at two digits by the writer
+    // inline, whose exponent is one word: a float's leading exponent lies
+    // from -45 to 38 (2^-149 > 10^-45, and a rounded 2^128 stays below
+    // 10^39), two digits always.
     t_digitword w = limbnum_emit_word(d.q, d.count, radix);
-    char *out = limbnum_write_g_word(text, w, d.lead, d.negative != 0, N,
-        limbnum_clamp_radix(ebase), style.exp_digits);
+    bool minus = d.negative != 0;
+    char *out;
+    if (radix == 10 && ebase == 10 && style.exp_digits == 2) {
+        LIMBNUM_CHECK(d.lead >= -45 && d.lead <= 38);
+        out = limbnum_write_g_word10(text, &w, d.lead, minus, N);
+    } else {
+        out = limbnum_write_g_word(text, w, d.lead, minus, N, limbnum_clamp_radix(ebase),
+            style.exp_digits);
+    }
     LIMBNUM_CHECK(out - text <= convert_word_max);
     *out = '\0';
     return (int32_t)(out - text);
@@ -901,37 +913,59 @@ int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
 }
 
 // The short routes under the fast paths: the default layout ("%g" plain),
-// and "%e", "%.Nf" and "%r" bare, with no flags, no width and no literal text;
-// every other template, and the exact path, take the general route. The
-// choice is made before either route's frame is set up.
-inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath path)
+// and "%e", "%.Nf" and "%r" bare, with no flags, no width and no literal
+// text, as the parser marked the template (t->route; a null template is
+// the default layout); every other template, and the exact path, take
+// the general route. The choice is made before either route's frame is
+// set up.
+inline uint8_t convert_takes_short(const t_limbtemplate *t, float f, t_limbpath path)
 {
     if (!convert_words || path == LIMBPATH_EXACT
         || !convert_finite_nonzero(std::bit_cast<uint32_t>(f)))
-        return false;
-    if (t == nullptr)
-        return true;
-    if (t->length != 0 || t->flags != 0 || t->width != 0)
-        return false;
-    return (t->conversion == 'g' && t->precision < 0) || t->conversion == 'e'
-        || t->conversion == 'f' || t->conversion == 'r';
+        return LIMBTEMPLATE_ROUTE_GENERAL;
+    return t == nullptr ? LIMBTEMPLATE_ROUTE_DEFAULT : t->route;
 }
 
 // Bare "%r": the fast shortest digits, else the general route. A function
-// of its own, so that it saves no more registers than it uses.
+// of its own, so that it saves no more registers than it uses. No
+// precision: "%r" reads none (convert_request lays it out at the radix's
+// round-trip precision whatever the setting), so the general route is
+// given -1, and every argument comes in a register, which lets the
+// dispatch reach this by a jump.
 [[gnu::noinline]] int32_t convert_short_r(char *text, const t_limbtemplate *t, float f, int32_t r,
-    int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
+    int32_t ebase, t_limbstyle style, t_limbpath path)
 {
     int32_t n = convert_shortest_bare(text, f, r, ebase, style);
-    return n >= 0 ? n : convert_general(text, t, f, r, precision, ebase, style, path);
+    return n >= 0 ? n : convert_general(text, t, f, r, -1, ebase, style, path);
 }
 
-// The other short routes. Precondition: convert_takes_short, and the
-// conversion is not "r".
+// Bare "%r" in radix 16 (r is 16): the digits from the float's bits
+// (limbnum_shortest16_inline), whole numbers among them, else the general
+// route, as convert_short_r. They always fit the word writer: q <= 2^29
+// has at most eight digits, and a fixed layout's lead is below the
+// round-trip precision N = 7.
+[[gnu::noinline]] int32_t convert_short_r16(char *text, const t_limbtemplate *t, float f,
+    int32_t r, int32_t ebase, t_limbstyle style, t_limbpath path)
+{
+    t_digits d;
+    if (!limbnum_shortest16_inline(&d, std::bit_cast<uint32_t>(f)))
+        return convert_general(text, t, f, r, -1, ebase, style, path);
+    static_assert(limbnum_roundtrip_precision(16) == 7);
+    LIMBNUM_CHECK(d.count <= 8 && d.q <= (1u << 29));
+    t_digitword w = limbnum_emit_word(d.q, d.count, 16);
+    char *out = limbnum_write_g_word(text, w, d.lead, d.negative != 0, 7,
+        limbnum_clamp_radix(ebase), style.exp_digits);
+    LIMBNUM_CHECK(out - text <= convert_word_max);
+    *out = '\0';
+    return (int32_t)(out - text);
+}
+
+// The other short routes. Precondition: convert_takes_short gave the
+// default layout's route or the bare one.
 [[gnu::noinline]] int32_t convert_short(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
-    if (t == nullptr || t->conversion == 'g')
+    if (t == nullptr || t->route == LIMBTEMPLATE_ROUTE_DEFAULT)
         return convert_default_text(text, f, r, precision, ebase, style, path);
     return convert_bare(text, t, f, r, precision, ebase, style, path);
 }
@@ -939,11 +973,14 @@ inline bool convert_takes_short(const t_limbtemplate *t, float f, t_limbpath pat
 inline int32_t convert_template(char *text, const t_limbtemplate *t, float f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
-    if (convert_takes_short(t, f, path)) {
-        if (t != nullptr && t->conversion == 'r')
-            return convert_short_r(text, t, f, r, precision, ebase, style, path);
-        return convert_short(text, t, f, r, precision, ebase, style, path);
+    uint8_t route = convert_takes_short(t, f, path);
+    if (route == LIMBTEMPLATE_ROUTE_SHORTEST) {
+        if (r == 16)
+            return convert_short_r16(text, t, f, r, ebase, style, path);
+        return convert_short_r(text, t, f, r, ebase, style, path);
     }
+    if (route != LIMBTEMPLATE_ROUTE_GENERAL)
+        return convert_short(text, t, f, r, precision, ebase, style, path);
     return convert_general(text, t, f, r, precision, ebase, style, path);
 }
 

@@ -394,3 +394,72 @@ static_assert(SHORT_MARGIN + ((uint64_t)1 << 32) < (uint64_t)1 << (63 - SHORT_SN
     d->negative = (int)(bits >> 31);
     return true;
 }
+
+// The shortest digits in radix 16, where every power of the radix is a
+// power of two: exact, from the float's bits, with no product and no
+// margin. |f| = m * 2^e (m below 2^24, e from -149 to 104), its interval
+// [V - below, V + H] with H = 2^(e - 1) and below = H, or H / 2 where the
+// gap below narrows, are whole numbers of the unit u = 2^(e - 2): V = 4m,
+// H = 2, below = 2 or 1. Moved to the hexadecimal place at or below u,
+// 16^k with e - 2 = 4k + sh (0 <= sh < 4), they are those times 2^sh:
+// V < 2^26 * 2^3 = 2^29, the ends within 2^4 of it, all below 2^32, and
+// the lower end at least (4 - 2) * 2^sh >= 2. The whole numbers of the
+// interval are those of (lo, hi], its ends taken where m is even (as in
+// limbnum_fast_shortest_inline). The interval's width 3 * 2^sh >= 3 holds
+// one at t = 0.
+//
+// At the place 16^(k + t) the interval holds a multiple of 16^t exactly
+// when hi >> 4t differs from lo >> 4t, that is when hi ^ lo has a bit at
+// 4t or above: the largest such t is (bit_width(hi ^ lo) - 1) / 4, one
+// step with no loop. Then the nearer of kept = V >> 4t and kept + 1 to V,
+// a tie to the even one (a radix 16 digit's parity is the number's), the
+// other where the nearer one lies outside the interval, as in
+// limbnum_fast_shortest_inline, whose answers these are wherever both
+// decide; false where kept is 0 (the interval reaches over a power of
+// the radix, which the exact path weighs). Compared with
+// limbnum_fast_shortest on every finite non-zero float: the same digits
+// for each, and none refused by either. Precondition: f finite, not 0.
+[[gnu::always_inline]] inline bool limbnum_shortest16_inline(t_digits *d, uint32_t bits)
+{
+    uint32_t field = (bits >> 23) & 0xff;
+    uint32_t fraction = bits & 0x7fffff;
+    // A subnormal (field 0) has the least normal binade's gap exponent.
+    uint32_t m = fraction | ((uint32_t)(field != 0) << 23);
+    int32_t e = (int32_t)(field | (uint32_t)(field == 0)) - 150;
+    uint32_t narrow = (uint32_t)(fraction == 0) & (uint32_t)(field > 1);
+    // e - 2 = 4k + sh, k by an arithmetic shift (floor) from -38 to 25.
+    int32_t k = (e - 2) >> 2;
+    uint32_t sh = (uint32_t)(e - 2) & 3;
+    uint32_t v = (m << 2) << sh;
+    uint32_t inclusive = (m & 1) ^ 1;
+    uint32_t lo = v - ((2u >> narrow) << sh) - inclusive;
+    uint32_t hi = v + (2u << sh) - (inclusive ^ 1);
+    int32_t t = ((int32_t)std::bit_width(hi ^ lo) - 1) >> 2;
+    uint32_t kept = v >> (4 * t);
+    if (kept == 0)
+        return false;
+    uint32_t scale = 1u << (4 * t);
+    uint32_t base = kept << (4 * t);
+    uint32_t rem = v - base;
+    // 2 rem > scale, or a tie (2 rem = scale) and kept odd: 2 rem + (kept
+    // & 1) > scale, as 2 rem < 2^30.
+    uint32_t up = (uint32_t)(2 * rem + (kept & 1) > scale);
+    uint32_t qs = base + (scale & (0u - up));
+    if (qs > hi) {
+        up = 0;
+        qs = base;
+    } else if (qs <= lo) {
+        up = 1;
+        qs = base + scale;
+    }
+    if ((uint32_t)(qs <= lo) | (uint32_t)(qs > hi))
+        return false;
+    uint32_t q = kept + up;
+    int32_t count = ((int32_t)std::bit_width(q) + 3) >> 2;
+    d->q = q;
+    d->count = count;
+    d->lead = count - 1 + t + k;
+    d->negative = (int)(bits >> 31);
+    return true;
+}
+static_assert(((-149 - 2) >> 2) == -38 && ((104 - 2) >> 2) == 25);

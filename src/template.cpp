@@ -7,11 +7,32 @@
 static_assert(LIMBTEMPLATE_TEXT_MAX <= INT16_MAX);
 
 
+// The route of a parsed template: a short one only with no flags, no
+// width and no literal text, and for "g" only with no precision (its
+// texts are then limbnum_text's at the precision setting).
+static uint8_t limbtemplate_route(const t_limbtemplate *t)
+{
+    if (t->length != 0 || t->flags != 0 || t->width != 0)
+        return LIMBTEMPLATE_ROUTE_GENERAL;
+    switch (t->conversion) {
+    case 'g':
+        return t->precision < 0 ? LIMBTEMPLATE_ROUTE_DEFAULT : LIMBTEMPLATE_ROUTE_GENERAL;
+    case 'e':
+    case 'f':
+        return LIMBTEMPLATE_ROUTE_BARE;
+    case 'r':
+        return LIMBTEMPLATE_ROUTE_SHORTEST;
+    default:
+        return LIMBTEMPLATE_ROUTE_GENERAL;
+    }
+}
+
 void limbtemplate_default(t_limbtemplate *t)
 {
     memset(t, 0, sizeof *t);
     t->precision = -1;
     t->conversion = 'g';
+    t->route = limbtemplate_route(t);
 }
 
 static uint8_t limbtemplate_flag(char c)
@@ -92,6 +113,7 @@ bool limbtemplate_parse(t_limbtemplate *t, const char *s)
     }
     if (parsed.conversion == 0)
         return false;
+    parsed.route = limbtemplate_route(&parsed);
     *t = parsed;
     return true;
 }

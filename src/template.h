@@ -35,6 +35,17 @@ inline constexpr uint8_t LIMBTEMPLATE_SPACE = LIMBLAYOUT_SPACE;
 inline constexpr uint8_t LIMBTEMPLATE_POINT = LIMBLAYOUT_POINT;
 inline constexpr uint8_t LIMBTEMPLATE_ZERO = LIMBLAYOUT_ZERO;
 
+// The route a template's conversion takes under the fast paths, which the
+// parser reads once (t_limbtemplate::route): the general one, or one of
+// the short ones of a template with no flags, no width and no literal
+// text: the default layout ("%g" with no precision), "%e" or "%.Nf", and
+// "%r". Zero is the general route, which writes every template's text, so
+// a record set up otherwise than by the parser takes it.
+inline constexpr uint8_t LIMBTEMPLATE_ROUTE_GENERAL = 0;
+inline constexpr uint8_t LIMBTEMPLATE_ROUTE_DEFAULT = 1;
+inline constexpr uint8_t LIMBTEMPLATE_ROUTE_BARE = 2;
+inline constexpr uint8_t LIMBTEMPLATE_ROUTE_SHORTEST = 3;
+
 // One parsed template: literal text around exactly one conversion. A plain
 // record of fixed size that points nowhere, so the object may hold it by
 // value and copy it.
@@ -49,6 +60,10 @@ struct t_limbtemplate {
     int32_t precision;   // 0..LIMBTEMPLATE_PRECISION_MAX, or -1 when the template has none
     char conversion;     // 'g', 'e', 'f' or 'r'
     uint8_t flags;       // LIMBTEMPLATE_* bits
+    // LIMBTEMPLATE_ROUTE_*, as the fields above make it; a record whose
+    // fields are changed after parsing keeps to the general route by
+    // setting it to 0.
+    uint8_t route;
 };
 
 // The longest text limbnum_template_text writes, NUL excluded: the literal

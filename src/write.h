@@ -126,6 +126,51 @@ inline char *limbnum_write_e_word10(char *out, uint64_t text, int32_t lead, bool
     return out + 4;
 }
 
+// limbnum_write_g_word's text for radix 10's digits with the exponent in
+// radix 10 at two digits (exp_digits 2), inline, with the same stores past
+// the text: the fixed layout as there, the exponent layout as the e word
+// with sig - 1 digits after the point and "e+XX" as one word of four
+// characters, its tens by mag * 103 >> 10 (mag / 10 for every mag < 100,
+// write.cpp checks each), '-' as '+' + 2. Precondition: as
+// limbnum_write_g_word's, and in the exponent layout |lead| < 100.
+[[gnu::always_inline]] inline char *limbnum_write_g_word10(char *out, const t_digitword *w,
+    int32_t lead, bool minus, int32_t P)
+{
+    static_assert('-' == '+' + 2 && ('e' | '+' << 8 | '0' << 16 | '0' << 24) == 0x30302b65);
+    int32_t sig = w->sig;
+    uint64_t text = w->text;
+    *out = '-';
+    out += minus;
+    if (!limbnum_fixed_layout(P, lead)) {
+        // 12345e-14 -> "1.2345e-10"; one digit -> "5e+20".
+        out[0] = (char)text;
+        out[1] = '.';
+        uint64_t rest = text >> 8;
+        memcpy(out + 2, &rest, 8);
+        out += sig > 1 ? sig + 1 : 1;
+        uint32_t mag = lead < 0 ? (uint32_t)-lead : (uint32_t)lead;
+        uint32_t tens = (mag * 103) >> 10;
+        uint32_t word = 0x30302b65u + ((uint32_t)(lead < 0) << 9) + (tens << 16)
+            + ((mag - tens * 10) << 24);
+        memcpy(out, &word, 4);
+        return out + 4;
+    }
+    if (lead >= 0) {
+        // 1000 -> "1000", 255.5 -> "255.5".
+        memcpy(out, &text, 8);
+        if (sig <= lead + 1)
+            return out + lead + 1;
+        out[lead + 1] = '.';
+        uint64_t after = text >> (8 * (lead + 1));
+        memcpy(out + lead + 2, &after, 8);
+        return out + sig + 1;
+    }
+    // 0.00418938 -> "0.00418938".
+    memcpy(out, "0.000000", 8);
+    memcpy(out + 1 - lead, &text, 8);
+    return out + 1 - lead + sig;
+}
+
 // "1.#INF" or "-1.#INF", taking "+" or " " like a positive number and the
 // width with spaces only; returns the end.
 char *limbnum_write_nonfinite(char *out, const t_layout *l, bool minus);
