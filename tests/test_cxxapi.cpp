@@ -119,6 +119,24 @@ TEST(CxxToChars, AgreesWithTheCEntries)
     EXPECT_EQ(checked, 4 * 5 * 4 * 6 * 6 * 2 * 3 * 15);
 }
 
+// The largest precisions, where the layouts' own limits apply (a
+// template's 1000 digits, the odd radixes' 1000 significant ones): the
+// longest texts fit the call's own storage and are the C entries'.
+TEST(CxxToChars, LargestPrecisions)
+{
+    const float values[] = {smallest_subnormal, largest_float, -0.1f};
+    t_fpenv_scope saved;
+    ASSERT_TRUE(fpenv_set_direction(FPENV_TO_NEAREST));
+    for (int radix : {2, 3, 10, 63, 64})
+        for (layout l : {layout::g, layout::e, layout::f})
+            for (int P : {999, 1000, 1001, INT32_MAX})
+                for (float x : values) {
+                    numora::format f{.radix = radix, .precision = P, .layout = l};
+                    ASSERT_EQ(cxx_text(x, f), c_text(x, f))
+                        << std::bit_cast<uint32_t>(x) << " radix " << radix << " P " << P;
+                }
+}
+
 // Texts worked from the values' exact expansions: 0.1f is
 // 0.100000001490116119384765625, 2.5f and 0.125f are ties at the digits
 // kept, 1e+20f is 100000002004087734272; the direction comes from the
@@ -158,8 +176,6 @@ TEST(CxxToChars, WorkedTexts)
             FPENV_UPWARD, "0.12"},
         {1e20f, {.precision = -1, .layout = layout::e, .style = L}, FPENV_TO_NEAREST,
             "1.000000e+20"},
-        {1e20f, {.precision = 2000, .layout = layout::f}, FPENV_TO_NEAREST,
-            "100000002004087734272." "\x01"},   // the 1000 zeros are appended below
         {-0.0f, {.style = L}, FPENV_TO_NEAREST, "0"},
         {-0.0f, {.style = W}, FPENV_TO_NEAREST, "-0"},
         {infinity, {.radix = 7}, FPENV_TO_NEAREST, "1.#INF"},
@@ -167,12 +183,12 @@ TEST(CxxToChars, WorkedTexts)
     };
     t_fpenv_scope saved;
     for (const t_case &c : cases) {
-        std::string want = c.text;
-        if (!want.empty() && want.back() == '\x01')
-            want = want.substr(0, want.size() - 1) + std::string(LIMBTEMPLATE_PRECISION_MAX, '0');
         ASSERT_TRUE(fpenv_set_direction(c.thread));
-        EXPECT_EQ(cxx_text(c.value, c.f), want) << c.text;
+        EXPECT_EQ(cxx_text(c.value, c.f), c.text) << c.text;
     }
+    // A precision past the layout's largest is that largest.
+    EXPECT_EQ(cxx_text(1e20f, {.precision = 2000, .layout = layout::f}),
+        "100000002004087734272." + std::string(LIMBTEMPLATE_PRECISION_MAX, '0'));
 }
 
 // A parsed template with the format's radixes, style and rounding, and the
