@@ -76,7 +76,8 @@ static_assert(LIMBNUM_TEXT_SIZE <= t_chars_text<float>::size);
 // call in another direction sets the thread's for the conversion alone and
 // puts every control bit back after it; the environment is the thread's
 // own, so no other thread sees the change. False, and nothing converted,
-// where the direction cannot be set.
+// where the direction cannot be set. (An entry of the dispatch that took
+// the direction as an argument would take this one's place.)
 template <typename F>
 bool chars_in_direction(numora::rounding r, F &&convert)
 {

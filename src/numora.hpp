@@ -79,7 +79,10 @@ struct format {
 // Writes the text of value in f's layout into [first, last), with no NUL
 // after it, and returns {end of the text, errc{}}. Where the text does not
 // fit, returns {last, errc::value_too_large} and leaves the range's
-// contents unspecified; nothing past last is ever written.
+// contents unspecified; nothing past last is ever written. A rounding other
+// than the thread's sets the thread's direction for the conversion and puts
+// the thread's environment back before returning; where the direction
+// cannot be set, the call returns {last, errc::not_supported}.
 std::to_chars_result to_chars(char *first, char *last, float value, const format &f);
 
 // The same laid out by a parsed template (limbtemplate_parse in
