@@ -4,8 +4,9 @@
 // out when it fits the caller's range; reading finds the longest prefix
 // that is a number and hands it to the reader (read.h), whose result it
 // classifies. Each is one function template over the float type, made
-// once per type below: the double joins with a line each there and a
-// declaration each in numora.hpp.
+// once per type by the entries at the end: the double joins with an entry
+// each there, its declarations in numora.hpp and its text's size in
+// t_chars_text.
 #include "numora.hpp"
 
 #include "convert.h"
