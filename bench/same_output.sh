@@ -13,7 +13,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/ref" "$tmp/cur"
 # The formatter's sources at the revision and in the working tree: every
-# file of src/ but the Pd object, which the program does not call. Each side
+# file of src/ but the Pd object and the C++ interface (chars.cpp, whose
+# <charconv> could not be included inside a namespace), which the program
+# does not call. Each side
 # gets one file that includes its .cpp files, so that the program can put
 # a whole formatter into a namespace of its own.
 for side in ref cur; do
@@ -24,7 +26,7 @@ for side in ref cur; do
   fi
   : >"$tmp/$side/all.cpp"
   for f in $files; do
-    case $f in numora.cpp|*.map|CMakeLists.txt) continue ;; esac
+    case $f in numora.cpp|chars.cpp|*.map|CMakeLists.txt) continue ;; esac
     if [ $side = ref ]; then git show "$rev:src/$f" >"$tmp/$side/$f"; else cp "src/$f" "$tmp/$side/$f"; fi
     case $f in *.cpp) echo "#include \"$f\"" >>"$tmp/$side/all.cpp" ;; esac
   done

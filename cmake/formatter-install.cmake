@@ -3,12 +3,18 @@
 #
 #   cmake --install BUILD --component dev --prefix PREFIX
 #
-# puts the headers that convert.h needs into PREFIX/include/numora/, the
-# formatter's static library limbnum as PREFIX/lib/libnumora-formatter.a, a
-# CMake package (find_package(numora) gives numora::formatter) into
-# PREFIX/lib/cmake/numora/ and a pkg-config file into PREFIX/lib/pkgconfig/.
-# Both describe the prefix relative to their own place, so the installed
-# tree may be moved as a whole.
+# puts numora.hpp, convert.h and the headers they need into
+# PREFIX/include/numora/, the formatter's static library limbnum as
+# PREFIX/lib/libnumora-formatter.a, a CMake package (find_package(numora)
+# gives numora::formatter) into PREFIX/lib/cmake/numora/ and a pkg-config
+# file into PREFIX/lib/pkgconfig/. Both describe the prefix relative to
+# their own place, so the installed tree may be moved as a whole.
+#
+# The include folder they give is PREFIX/include, so that a program names
+# the headers by their folder, <numora/numora.hpp> and <numora/convert.h>,
+# and none of them (read.h, write.h, ...) can be mistaken for a header of
+# the program's own. The headers include each other by their names alone,
+# which the compiler finds beside the including file, in that folder.
 #
 # The archive is compiled with the plug-in's flags (numora_flags: no
 # exceptions or RTTI, hidden visibility), which limbnum takes privately;
@@ -32,32 +38,42 @@ if(numora_formatter_link_options)
   string(PREPEND numora_formatter_link_flags " ")
 endif()
 
-# The headers: convert.h and every project header it includes, directly or
+# The headers: the two entry headers, numora.hpp (C++) and convert.h (the
+# C-style entries), and every project header they include, directly or
 # through another, as the compiler finds them, and no other. The list is
 # taken when the component is installed, from the sources as they are then.
-# The compiler writes the dependencies of convert.h relative to its folder,
-# in make's syntax (continued lines, spaces escaped).
+# The compiler writes the dependencies of each entry header relative to its
+# folder, in make's syntax (continued lines, spaces escaped).
 install(CODE "set(numora_formatter_cxx [[${CMAKE_CXX_COMPILER}]])
 set(numora_formatter_cxx_std [[${CMAKE_CXX20_STANDARD_COMPILE_OPTION}]])
 set(numora_formatter_header_dir [[${numora_formatter_header_dir}]])"
   COMPONENT dev EXCLUDE_FROM_ALL)
 install(CODE [[
-execute_process(
-  COMMAND "${numora_formatter_cxx}" ${numora_formatter_cxx_std} -x c++ -w -MM -MT headers
-    convert.h
-  WORKING_DIRECTORY "${numora_formatter_header_dir}"
-  RESULT_VARIABLE numora_formatter_rc OUTPUT_VARIABLE numora_formatter_deps
-  ERROR_VARIABLE numora_formatter_err)
-if(NOT numora_formatter_rc EQUAL 0)
-  message(FATAL_ERROR "The headers of convert.h could not be listed:\n${numora_formatter_err}")
-endif()
-string(REGEX REPLACE "^headers:" "" numora_formatter_deps "${numora_formatter_deps}")
-string(REPLACE "\\\n" " " numora_formatter_deps "${numora_formatter_deps}")
-separate_arguments(numora_formatter_deps UNIX_COMMAND "${numora_formatter_deps}")
-foreach(numora_formatter_h IN LISTS numora_formatter_deps)
-  if(IS_ABSOLUTE "${numora_formatter_h}" OR numora_formatter_h MATCHES "^\\.\\./")
-    message(FATAL_ERROR "convert.h needs ${numora_formatter_h}, from outside its folder")
+set(numora_formatter_all "")
+foreach(numora_formatter_entry IN ITEMS numora.hpp convert.h)
+  execute_process(
+    COMMAND "${numora_formatter_cxx}" ${numora_formatter_cxx_std} -x c++ -w -MM -MT headers
+      ${numora_formatter_entry}
+    WORKING_DIRECTORY "${numora_formatter_header_dir}"
+    RESULT_VARIABLE numora_formatter_rc OUTPUT_VARIABLE numora_formatter_deps
+    ERROR_VARIABLE numora_formatter_err)
+  if(NOT numora_formatter_rc EQUAL 0)
+    message(FATAL_ERROR
+      "The headers of ${numora_formatter_entry} could not be listed:\n${numora_formatter_err}")
   endif()
+  string(REGEX REPLACE "^headers:" "" numora_formatter_deps "${numora_formatter_deps}")
+  string(REPLACE "\\\n" " " numora_formatter_deps "${numora_formatter_deps}")
+  separate_arguments(numora_formatter_deps UNIX_COMMAND "${numora_formatter_deps}")
+  foreach(numora_formatter_h IN LISTS numora_formatter_deps)
+    if(IS_ABSOLUTE "${numora_formatter_h}" OR numora_formatter_h MATCHES "^\\.\\./")
+      message(FATAL_ERROR
+        "${numora_formatter_entry} needs ${numora_formatter_h}, from outside its folder")
+    endif()
+  endforeach()
+  list(APPEND numora_formatter_all ${numora_formatter_deps})
+endforeach()
+list(REMOVE_DUPLICATES numora_formatter_all)
+foreach(numora_formatter_h IN LISTS numora_formatter_all)
   get_filename_component(numora_formatter_sub "${numora_formatter_h}" DIRECTORY)
   if(numora_formatter_sub)
     string(PREPEND numora_formatter_sub "/")
@@ -74,7 +90,7 @@ install(FILES $<TARGET_FILE:limbnum> DESTINATION lib RENAME ${numora_formatter_a
 # The CMake package: an imported target described by hand rather than an
 # exported limbnum, whose private link to numora_flags would have to be
 # exported with it.
-set(NUMORA_FORMATTER_INCLUDE_DIR include/numora)
+set(NUMORA_FORMATTER_INCLUDE_DIR include)
 set(NUMORA_FORMATTER_ARCHIVE lib/${numora_formatter_archive})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/numora-config.cmake.in
   ${numora_formatter_out}/numora-config.cmake

@@ -128,3 +128,12 @@ bool limbtemplate_is_default(const t_limbtemplate *t)
     return t->conversion == 'g' && t->flags == 0 && t->width == 0 && t->precision < 0
         && t->length == 0;
 }
+
+void limbtemplate_of(t_limbtemplate *t, char conversion, int32_t precision)
+{
+    limbtemplate_default(t);
+    t->conversion = conversion;
+    if (conversion != 'r' && precision >= 0)
+        t->precision = precision < LIMBTEMPLATE_PRECISION_MAX ? precision
+                                                              : LIMBTEMPLATE_PRECISION_MAX;
+}

@@ -117,3 +117,10 @@ int32_t limbtemplate_precision(const t_limbtemplate *t);
 // True for the plain "%g" (no flags, width, precision or text): its texts
 // are limbnum_text's, for every precision, so the object may take that path.
 bool limbtemplate_is_default(const t_limbtemplate *t);
+
+// Sets *t to the bare conversion "%.Pc" ("%c" for a negative precision, and
+// "%r" whatever the precision), as limbtemplate_parse would parse that text:
+// no literal text, flags or width. conversion is 'g', 'e', 'f' or 'r'; a
+// precision above LIMBTEMPLATE_PRECISION_MAX is that maximum. For callers
+// that choose a layout by its letter rather than by a template's text.
+void limbtemplate_of(t_limbtemplate *t, char conversion, int32_t precision);

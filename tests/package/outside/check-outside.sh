@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the formatter's dev component into a fresh prefix, and builds
-# and runs a program outside numora against it twice: through the CMake
-# package (find_package(numora), numora::formatter) and through pkg-config
-# (numora-formatter.pc and the compiler alone). Also checks what the
-# component installs: the headers that convert.h needs and nothing else,
-# each the same as its source; and that a plain install leaves it out.
+# and runs two programs outside numora against it, each twice: through the
+# CMake package (find_package(numora), numora::formatter) and through
+# pkg-config (numora-formatter.pc and the compiler alone, which must ask for
+# C++20 itself). The programs are program/ (the C-style entries, compiled
+# with exceptions) and README's example of numora.hpp, taken from README as
+# it stands there (its main.cpp and CMakeLists.txt blocks). Also checks what
+# the component installs: the headers that numora.hpp and convert.h need
+# and nothing else, each the same as its source; and that a plain install
+# leaves it out.
 #
 # usage: check-outside.sh CMAKE BUILD_DIR SOURCE_DIR WORK_DIR CXX PKG_CONFIG COMPILE_OPTIONS
 # COMPILE_OPTIONS are the archive's own compile options (a CMake list),
@@ -18,6 +22,7 @@ cmake=$1 build=$2 source=$3 work=$4 cxx=$5 pkg_config=$6 options=$7
 here=$(cd "$(dirname "$0")" && pwd)
 version=$(head -n 1 "$source/VERSION")
 expected=$(printf '%s\n' ff.8 3.14 'bad template %.2q')
+expected_example=$(printf '%s\n' ff.8 value_too_large 1.001e-01 '255.5 xyz')
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
@@ -34,16 +39,20 @@ want="./lib/cmake/numora/numora-config-version.cmake ./lib/cmake/numora/numora-c
 ./lib/libnumora-formatter.a ./lib/pkgconfig/numora-formatter.pc "
 [ "$found" = "$want" ] || fail "the prefix holds '$found' besides include/, not '$want'"
 
-# The installed headers are exactly the ones that the installed convert.h
-# includes, directly or not, and each is its source's copy.
+# The installed headers are exactly the ones that the installed numora.hpp
+# and convert.h include, directly or not, and each is its source's copy.
 include="$prefix/include/numora"
 installed=$(cd "$include" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-needed=$(cd "$include" && "$cxx" -std=c++20 -x c++ -w -MM -MT headers convert.h) || {
-    fail "the installed convert.h does not compile alone"; needed=; }
+needed=
+for entry in numora.hpp convert.h; do
+    deps=$(cd "$include" && "$cxx" -std=c++20 -x c++ -w -MM -MT headers "$entry") || {
+        fail "the installed $entry does not compile alone"; deps=; }
+    needed="$needed ${deps#headers:}"
+done
 # shellcheck disable=SC2086 # make's list of words, "\" at each line's end
-needed=$(printf '%s\n' ${needed#headers:} | grep -vx '\\' | LC_ALL=C sort | tr '\n' ' ')
+needed=$(printf '%s\n' $needed | grep -vx '\\' | LC_ALL=C sort -u | tr '\n' ' ')
 [ -n "$installed" ] && [ "$installed" = "$needed" ] \
-    || fail "include/numora holds '$installed', convert.h needs '$needed'"
+    || fail "include/numora holds '$installed', numora.hpp and convert.h need '$needed'"
 for h in $installed; do
     cmp -s "$include/$h" "$source/src/$h" || fail "include/numora/$h differs from src/$h"
 done
@@ -71,6 +80,25 @@ fi
 out=$("$work/cmake/outside" 2>&1)
 [ "$out" = "$expected" ] || fail "with find_package(numora) the program wrote '$out', not '$expected'"
 
+# README's example: the fenced block after each "<!-- example: FILE -->".
+example="$work/example"
+mkdir -p "$example"
+for f in main.cpp CMakeLists.txt; do
+    awk -v marker="<!-- example: $f -->" '
+        $0 == marker { found = 1; next }
+        found == 1 && /^```/ { found = 2; next }
+        found == 2 && /^```/ { exit }
+        found == 2 { print }' "$source/README.md" > "$example/$f"
+    [ -s "$example/$f" ] || fail "README has no example $f"
+done
+"$cmake" -S "$example" -B "$work/example-cmake" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_PREFIX_PATH="$prefix" > "$work/example-cmake.log" 2>&1 \
+    && "$cmake" --build "$work/example-cmake" >> "$work/example-cmake.log" 2>&1 || {
+    cat "$work/example-cmake.log"; fail "README's example does not build with find_package(numora)"; }
+out=$("$work/example-cmake/example" 2>&1)
+[ "$out" = "$expected_example" ] \
+    || fail "with find_package(numora) README's example wrote '$out', not '$expected_example'"
+
 # Through pkg-config, which sees this prefix alone.
 mkdir -p "$work/pkg-config"
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=
@@ -81,12 +109,21 @@ if ! cflags=$("$pkg_config" --cflags numora-formatter) \
     fail "pkg-config knows no numora-formatter"; cflags='' libs=''
 fi
 leaks "pkg-config" "$cflags"
+case " $cflags " in *" -std=c++20 "*) ;; *) fail "pkg-config's flags '$cflags' ask for no C++20" ;; esac
+# With no -std of their own: the flags give C++20, which convert.h needs.
 # shellcheck disable=SC2086 # the flags are words
-"$cxx" -std=c++20 -o "$work/pkg-config/outside" "$here/program/main.cpp" $cflags $libs \
+"$cxx" -o "$work/pkg-config/outside" "$here/program/main.cpp" $cflags $libs \
     > "$work/pkg-config.log" 2>&1 || {
     cat "$work/pkg-config.log"; fail "the program does not build with pkg-config"; }
 out=$("$work/pkg-config/outside" 2>&1)
 [ "$out" = "$expected" ] || fail "with pkg-config the program wrote '$out', not '$expected'"
+# shellcheck disable=SC2086 # the flags are words
+"$cxx" -o "$work/pkg-config/example" "$example/main.cpp" $cflags $libs \
+    > "$work/pkg-config-example.log" 2>&1 || {
+    cat "$work/pkg-config-example.log"; fail "README's example does not build with pkg-config"; }
+out=$("$work/pkg-config/example" 2>&1)
+[ "$out" = "$expected_example" ] \
+    || fail "with pkg-config README's example wrote '$out', not '$expected_example'"
 
 # A plain install is the Pd folder alone.
 "$cmake" --install "$build" --prefix "$work/plain" > "$work/plain.log" 2>&1 || {
@@ -95,5 +132,5 @@ for d in include lib; do
     [ ! -e "$work/plain/$d" ] || fail "a plain install writes $d/"
 done
 
-[ $status -eq 0 ] && echo "ok: $prefix builds the outside program with find_package and pkg-config"
+[ $status -eq 0 ] && echo "ok: $prefix builds the outside program and README's example with find_package and pkg-config"
 exit $status

@@ -1,9 +1,11 @@
 // A program outside numora, built against the installed formatter: its
 // headers from the include folder the package names, its code from the
 // static library. The program is compiled with exceptions, as ordinary
-// programs are; the library's own -fno-exceptions must not reach it.
-#include "convert.h"
-#include "template.h"
+// programs are; the library's own -fno-exceptions must not reach it. The
+// headers are named by their folder, as the include folder is the prefix's
+// include/.
+#include <numora/convert.h>
+#include <numora/template.h>
 
 #include <cstdio>
 #include <stdexcept>
