@@ -136,4 +136,5 @@ void limbtemplate_of(t_limbtemplate *t, char conversion, int32_t precision)
     if (conversion != 'r' && precision >= 0)
         t->precision = precision < LIMBTEMPLATE_PRECISION_MAX ? precision
                                                               : LIMBTEMPLATE_PRECISION_MAX;
+    t->route = limbtemplate_route(t);
 }

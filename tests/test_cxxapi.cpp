@@ -563,9 +563,9 @@ TEST(LimbTemplateOf, IsTheParsersRecord)
         memset(&parsed, 0xa5, sizeof parsed);
         limbtemplate_of(&made, c.conversion, c.precision);
         ASSERT_TRUE(limbtemplate_parse(&parsed, c.parsed)) << c.parsed;
-        const auto &[text, before, length, width, precision, conversion, flags] = made;
-        const auto &[p_text, p_before, p_length, p_width, p_precision, p_conversion, p_flags] =
-            parsed;
+        const auto &[text, before, length, width, precision, conversion, flags, route] = made;
+        const auto &[p_text, p_before, p_length, p_width, p_precision, p_conversion, p_flags,
+            p_route] = parsed;
         EXPECT_EQ(memcmp(text, p_text, sizeof text), 0) << c.parsed;
         EXPECT_EQ(before, p_before) << c.parsed;
         EXPECT_EQ(length, p_length) << c.parsed;
@@ -573,6 +573,7 @@ TEST(LimbTemplateOf, IsTheParsersRecord)
         EXPECT_EQ(precision, p_precision) << c.parsed;
         EXPECT_EQ(conversion, p_conversion) << c.parsed;
         EXPECT_EQ(flags, p_flags) << c.parsed;
+        EXPECT_EQ(route, p_route) << c.parsed;
     }
 }
 
