@@ -18,6 +18,7 @@
 #include "convert.h"
 #include "exact_reference.h"
 #include "fpenv.h"
+#include "template.h"
 
 #include <gmp.h>
 #include <mpfr.h>
@@ -155,9 +156,33 @@ std::vector<double> sample_of(int radix, uint64_t *seed, int randoms)
         -2251799813685247.5};
     for (double h : halves)
         v.push_back(h);
-    if (radix % 2)
+    for (double h : halves) {
+        v.push_back(std::nextafter(h, INFINITY));
+        v.push_back(std::nextafter(h, 0.0));
+    }
+    if (radix % 2) {
         for (double h = radix / 2.0; h < 4e15; h *= radix)
             v.push_back(h);
+        // radix^-m / 2 rounded to a double and its neighbours: the digits
+        // (radix-1)/2 from place m + 1 on for about 53 bits' worth, then
+        // not: the nearest misses of a tie that a double can make, at about
+        // 2^-(k+1) of the cut's unit, which only the full guard tells apart.
+        mpfr_t h;
+        mpfr_init2(h, 128);
+        double top = 1074.0 / std::log2((double)radix);
+        for (int m = 1; m < top; m += 1 + (int)(top / 24)) {
+            mpfr_set_ui(h, (unsigned long)radix, MPFR_RNDN);
+            mpfr_pow_si(h, h, -m, MPFR_RNDN);
+            mpfr_div_2ui(h, h, 1, MPFR_RNDN);
+            double d = mpfr_get_d(h, MPFR_RNDN);
+            if (d == 0.0)
+                break;
+            v.push_back(d);
+            v.push_back(-std::nextafter(d, INFINITY));
+            v.push_back(std::nextafter(d, 0.0));
+        }
+        mpfr_clear(h);
+    }
     double lo = -1074.0 / std::log2((double)radix), hi = 1024.0 / std::log2((double)radix);
     for (int k = (int)lo + 1; k < hi; k += 37) {
         double f = (double)std::pow((long double)radix, (long double)k);
@@ -175,6 +200,8 @@ std::vector<double> sample_of(int radix, uint64_t *seed, int randoms)
         v.push_back(std::ldexp((double)(s >> 11), -53 + (int)(r % 64)));
         v.push_back((double)(s >> 11) * 0x1p-53);
     }
+    // Zeros (a power below the range) are no case here.
+    std::erase_if(v, [](double d) { return d == 0.0; });
     return v;
 }
 
@@ -279,6 +306,113 @@ TEST(DoubleCorrectRounding, Radixes63And64MatchExactRationals)
         t.failures, t.ties);
     EXPECT_EQ(t.failures, 0);
     EXPECT_GT(t.ties, 0);
+}
+
+// The e layout of P + 1 rounded digits: the first, the point and P more,
+// "e" and the exponent in radix ebase with at least the style's digits.
+std::string estyle(const t_rounded &n, int ebase, t_limbstyle style)
+{
+    std::string s = n.negative ? "-" : "";
+    s += alphabet[n.digits[0]];
+    if (n.digits.size() > 1)
+        s += '.';
+    for (size_t k = 1; k < n.digits.size(); k++)
+        s += alphabet[n.digits[k]];
+    int e = ebase < 2 ? 2 : ebase > 64 ? 64 : ebase;
+    std::string x;
+    for (long m = std::labs((long)n.lead); m > 0; m /= e)
+        x.insert(x.begin(), alphabet[m % e]);
+    while ((int)x.size() < style.exp_digits)
+        x.insert(x.begin(), '0');
+    return s + (n.lead < 0 ? "e-" : "e+") + x;
+}
+
+// The f layout at P digits after the point, from the exact rationals'
+// rounded integer part of |f| * radix^P: its digits, "0" in front of them
+// up to the point; the sign of the number kept when it rounds to 0.
+std::string fstyle(const std::vector<int> &d, bool negative, int P)
+{
+    std::string digits;
+    for (int v : d)
+        digits += alphabet[v];
+    if ((int)digits.size() <= P)
+        digits.insert(0, (size_t)(P + 1 - (int)digits.size()), '0');
+    std::string s = negative ? "-" : "";
+    s += digits.substr(0, digits.size() - (size_t)P);
+    if (P > 0)
+        s += "." + digits.substr(digits.size() - (size_t)P);
+    return s;
+}
+
+std::string numora_template(const char *tmpl, double f, int radix, int ebase, t_limbstyle style,
+    t_fpdirection fe)
+{
+    t_limbtemplate t;
+    EXPECT_TRUE(limbtemplate_parse(&t, tmpl));
+    char text[LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE];
+    t_env env(fe, false);
+    int32_t n = limbnum_template_text(text, &t, f, radix, limbtemplate_precision(&t), ebase, style);
+    EXPECT_LE(n, LIMBNUM_DOUBLE_TEMPLATE_TEXT_MAX);
+    return text;
+}
+
+// "%.Pe" against MPFR's P + 1 digits (the exact rationals in radixes 63
+// and 64 and for an odd radix's half-integers), and "%.Pf" against the
+// exact rationals' cut P places after the point, in every radix and
+// direction, at P = 0, 1, 5, 17 and 40 (and 300 for f).
+TEST(DoubleCorrectRounding, ExponentAndFixedLayoutsInEveryRadix)
+{
+    uint64_t seed = 0x6c61796f7574u;
+    t_mpfr53 mpfr;
+    t_exact_ref exact;
+    long cases = 0, failures = 0, k = 0;
+    for (int radix = 2; radix <= 64; radix++) {
+        std::vector<double> sample = sample_of(radix, &seed, 4);
+        for (size_t i = 0; i < sample.size(); i += 2) {
+            double f = sample[i];
+            for (int P : {0, 1, 5, 17, 40, 300})
+                for (const t_fpdirection_info &dir : fpenv_directions) {
+                    k++;
+                    int ebase = ebase_of(k);
+                    t_limbstyle style = style_of(k);
+                    char tmpl[32];
+                    std::string want, got;
+                    bool tie = false;
+                    if (P < 300) {
+                        snprintf(tmpl, sizeof tmpl, "%%.%de", P);
+                        bool by_exact = radix > 62
+                            || (radix % 2 == 1 && dir.direction == FPENV_TO_NEAREST
+                                && half_integer_double(f));
+                        t_rounded n = by_exact
+                            ? round_exact(exact.split(f, radix, P + 1), radix, dir.direction, &tie)
+                            : mpfr.round(f, radix, P + 1, mode_of(dir.direction));
+                        want = estyle(n, ebase, style);
+                        got = numora_template(tmpl, f, radix, ebase, style, dir.direction);
+                        cases++;
+                        if (got != want && ++failures <= 20)
+                            ADD_FAILURE() << "bits:" << std::hex << std::bit_cast<uint64_t>(f)
+                                          << std::dec << " radix " << radix << " " << tmpl << " "
+                                          << dir.name << ": expected \"" << want << "\", got \""
+                                          << got << "\"";
+                    }
+                    if (std::fabs(f) > 1e200 && radix < 8)
+                        continue;   // a long integer part; the printf test has these
+                    snprintf(tmpl, sizeof tmpl, "%%.%df", P);
+                    exact.set(f, radix);
+                    t_exact x = exact.cut(P);
+                    want = fstyle(round_kept(x, radix, dir.direction, &tie), std::signbit(f), P);
+                    got = numora_template(tmpl, f, radix, ebase, style, dir.direction);
+                    cases++;
+                    if (got != want && ++failures <= 20)
+                        ADD_FAILURE() << "bits:" << std::hex << std::bit_cast<uint64_t>(f)
+                                      << std::dec << " radix " << radix << " " << tmpl << " "
+                                      << dir.name << ": expected \"" << want << "\", got \""
+                                      << got << "\"";
+                }
+        }
+    }
+    printf("[ doubles, %%e and %%f in radixes 2..64 ] %ld cases, %ld failures\n", cases, failures);
+    EXPECT_EQ(failures, 0);
 }
 
 }   // namespace
