@@ -265,13 +265,25 @@ char *convert_shortest(char *out, const t_request *q, float f, t_limbpath path)
     return limbnum_write_layout(out, &q->layout, &n);
 }
 
-// A double: zero, else the exact path (the fast digits are the float's).
+// A double: zero, the shortest digits, else the exact path (the fast
+// digits are the float's). The shortest digits are laid out as g at the
+// round-trip precision, "0" read past them up to it (a fixed layout's
+// integer places).
 char *convert_number(char *out, const t_request *q, double f, t_limbstyle style, t_limbpath)
 {
     t_floatparts<double> parts = floatformat_split(f);
     if (parts.m == 0) {
         char digits[1] = {'0'};
         t_digittext n = {digits, 1, 1, 0, style.signed_zero && parts.negative};
+        return limbnum_write_layout(out, &q->layout, &n);
+    }
+    if (q->shortest) {
+        char digits[LIMBNUM_DOUBLE_SHORTEST_DIGITS_MAX];
+        static_assert(LIMBNUM_DOUBLE_SHORTEST_DIGITS_MAX >= 53);
+        memset(digits, '0', sizeof digits);
+        int32_t lead;
+        int32_t count = limbnum_shortest_digits(digits, f, q->radix, &lead);
+        t_digittext n = {digits, count, (int32_t)sizeof digits, lead, parts.negative};
         return limbnum_write_layout(out, &q->layout, &n);
     }
     return convert_exact<double>(out, q, f, fpenv_direction(), style);
@@ -368,7 +380,10 @@ template <typename T = float>
     case 'r':
         // Laid out as g at the round-trip precision.
         q.layout.conversion = 'g';
-        q.layout.precision = limbnum_roundtrip_precision(q.radix);
+        if constexpr (std::is_same_v<T, double>)
+            q.layout.precision = limbnum_double_roundtrip_precision(q.radix);
+        else
+            q.layout.precision = limbnum_roundtrip_precision(q.radix);
         q.expand_digits = q.layout.precision;
         break;
     default:
@@ -945,13 +960,6 @@ int32_t convert_general(char *text, const t_limbtemplate *t, T f, int32_t r,
 {
     using F = t_formatof<T>;
     bool plain = t == nullptr || limbtemplate_is_default(t);
-    if constexpr (std::is_same_v<T, double>) {
-        if (!plain && t->conversion == 'r') {
-            // The shortest digits are the float's alone, so far.
-            text[0] = '\0';
-            return -1;
-        }
-    }
     t_request q = plain ? convert_default_request(r, precision, ebase, style)
                         : convert_request<T>(t, r, precision, ebase, style);
     int32_t before = plain ? 0 : t->before;

@@ -58,8 +58,9 @@ int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyl
 // conversions and settings as the float's entries above, every layout,
 // radix, style and rounding direction, written into storage of
 // LIMBNUM_DOUBLE_TEXT_SIZE chars (limbnum_text) or
-// LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE chars (a template). "%r" is not yet
-// written for a double: the template text is then "" and the length -1.
+// LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE chars (a template). "%r" writes the
+// shortest digits that read back as the double, laid out as g at the
+// double's round-trip precision (limbnum_double_roundtrip_precision).
 int32_t limbnum_text(char *text, double f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style);
 int32_t limbnum_template_text(char *text, const t_limbtemplate *t, double f, int32_t r,

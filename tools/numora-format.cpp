@@ -77,8 +77,7 @@ static const char usage[] =
     "                   direction) and print the shortest radix-10 text that\n"
     "                   reads back; a text that is no number is a bad value\n"
     "  --double         read each VALUE as a double (bits: then takes 16 hex\n"
-    "                   digits) and write it as a double; not with --read,\n"
-    "                   nor with %r, which doubles do not have yet\n"
+    "                   digits) and write it as a double; not with --read\n"
     "  --help, -h       print this text and exit\n"
     "  --version        print the version and exit\n"
     "  --               every word after it is a value\n"
@@ -601,15 +600,10 @@ static t_walk walk(int argc, char **argv, t_settings *set, t_out *o, t_fault *fa
             k++;
             apply_option(set, a, argv[k], k, fault);
         }
-        // Doubles are written, not yet read, and have no shortest text yet.
-        if (kind != WORD_VALUE && kind != WORD_END && set->dbl) {
-            if (set->read)
-                set_fault(fault, "--double does not go with --read (doubles are not read yet):",
-                    a, k);
-            else if (set->layout.conversion == 'r')
-                set_fault(fault, "--double does not go with %r (no shortest text for doubles "
-                    "yet):", a, k);
-        }
+        // Doubles are written, not yet read.
+        if (kind != WORD_VALUE && kind != WORD_END && set->dbl && set->read)
+            set_fault(fault, "--double does not go with --read (doubles are not read yet):", a,
+                k);
     }
     return w;
 }

@@ -70,7 +70,13 @@ check "double non-finite"     0 "1.#INF${nl}-1.#INF" -- --double inf bits:fff800
 check "double bad bits"       1 ""                -- --double bits:12345678901234567
 check "float after double bits" 1 ""              -- bits:7fefffffffffffff
 check_stderr "double with read" "does not go with --read" -- --double --read 1
-check_stderr "double with %r"   "does not go with %r" -- --format %r --double 1
+# %r of doubles: the shortest digits (0.1 is "0.1" in radix 10 and its 14
+# hex digits in radix 16; 1e308's 48 significant bits, from
+# float.hex(1e308) = 0x1.1ccf385ebc8a0p+1023; 5e-324 is "5e-324", as
+# repr() has it).
+check "double %r radix 16"    0 "0.1999999999999a" -- --double --base 16 --format %r 0.1
+check "double %r radix 10"    0 "0.1${nl}5e-324"   -- --double --base 10 --format %r 0.1 5e-324
+check "double %r radix 2"     0 "1.00011100110011110011100001011110101111001000101e+1111111111" -- --double --base 2 --format %r 1e308
 check "upward"                0 "0.301"           -- --rounding upward --radix 10 --precision 3 0.3
 check "downward"              0 "-1.01"           -- --rounding downward --radix 10 --precision 3 -1.001
 check "toward zero"           0 "999"             -- --rounding towardzero --radix 10 --precision 3 999.7
