@@ -56,10 +56,11 @@ constexpr bool expand_needs_agree()
 static_assert(expand_needs_agree());
 
 
-// Multiplies by 2^b, b > 0: shift each limb left into 64 bits and carry the
+// Multiplies by 2^b, b > 0 (inline in each expansion, as the float's had it
+// before the double shared it): shift each limb left into 64 bits and carry the
 // quotient by modulus into the next more significant limb. At most 4 steps
 // for a float, each prepending at most one limb.
-void limbnum_double(t_limbnum *x, int32_t b)
+[[gnu::always_inline]] inline void limbnum_double(t_limbnum *x, int32_t b)
 {
     uint64_t modulus = x->modulus;
     while (b > 0) {
