@@ -43,7 +43,7 @@ static_assert(t_formatof<double>::sig_bits + t_formatof<double>::max_gap_exp + 2
     && 2 - t_formatof<double>::min_gap_exp + 12 <= 1088);
 
 template <int32_t Words>
-struct t_wide {
+struct t_shortwide {
 
 using t_wideint = t_wideint_of<Words>;
 static constexpr int32_t WIDE_WORDS = Words;
@@ -303,7 +303,7 @@ static int32_t shortest_digits(char *out, uint64_t m, int32_t e, bool narrow_bel
     }
 }
 
-}; // t_wide
+}; // t_shortwide
 
 } // namespace
 
@@ -316,7 +316,7 @@ int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead
     uint64_t m = field ? fraction | 0x800000u : fraction;
     int32_t e = field ? (int32_t)field - 150 : -149;
     bool narrow_below = fraction == 0 && field > 1;
-    return t_wide<wide_words<float>>::shortest_digits<LIMBNUM_SHORTEST_DIGITS_MAX>(out, m, e,
+    return t_shortwide<wide_words<float>>::shortest_digits<LIMBNUM_SHORTEST_DIGITS_MAX>(out, m, e,
         narrow_below, radix, lead);
 }
 
@@ -325,6 +325,6 @@ int32_t limbnum_shortest_digits(char *out, double f, int32_t radix, int32_t *lea
     using F = t_formatof<double>;
     t_floatparts<double> parts = floatformat_split(f);
     bool narrow_below = parts.m == F::hidden_bit && parts.e > F::min_gap_exp;
-    return t_wide<wide_words<double>>::shortest_digits<LIMBNUM_DOUBLE_SHORTEST_DIGITS_MAX>(out,
+    return t_shortwide<wide_words<double>>::shortest_digits<LIMBNUM_DOUBLE_SHORTEST_DIGITS_MAX>(out,
         parts.m, parts.e, narrow_below, radix, lead);
 }
