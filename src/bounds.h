@@ -218,19 +218,22 @@ inline constexpr ptrdiff_t LIMBNUM_DOUBLE_UNITS = 3;
 // multiples of radix^-j / 2: for j >= 0 the distance
 //     |M / 2^k - n / (2 radix^j)| = |2 radix^j M - n 2^k| / (2^(k+1) radix^j)
 // is 0 or at least D = 1 / (2^(k+1) radix^j); for j < 0 it is 0 or at
-// least 1 / 2^(k+1), which is not less. Let the expansion end at a limb of
-// unit U, holding x' = |f| truncated there: x' <= |f| < x' + U, x' a
-// multiple of U. In an odd radix a boundary B is never a multiple of U
-// (B / U = n radix^g / 2 with n odd, or for a cut boundary B = n radix^-j
-// never equal to a fraction M / 2^k), so the greatest multiple of U below
-// a half-unit boundary H is H_t = H - U/2, whose digits past the cut read
-// (radix-1)/2 to the end. With U < D:
+// least 1 / 2^(k+1), which is not less. Let the expansion end g digits
+// past the cut, at a limb of unit U = radix^-(j+g), holding x' = |f|
+// truncated there: x' <= |f| < x' + U, x' a multiple of U. In an odd radix
+// a half-unit boundary H = (2q + 1) / (2 radix^j) is no multiple of U
+// (H / U = (2q + 1) radix^g / 2 is no whole number), so the greatest
+// multiple of U not above H is H_t = H - U/2, whose digits past the cut
+// read (radix-1)/2 to the end. With U < D:
 //   |f| = H:  x' lies in (H - U, H], so x' = H_t: the tail reads (radix-1)/2
-//             to the end, which the rounding takes for a tie;
-//   |f| < H:  |f| <= H - D < H_t, so x' < H_t: the tail reads below it;
-//   |f| > H:  |f| >= H + D > H + U, so x' > H: the tail reads above it;
-//   and x' never lies on a cut boundary (|f| is none), so the dropped part
-//   is never read as 0.
+//             to the end, which the rounding takes for a tie (this happens
+//             at the half-integers only);
+//   |f| < H:  |f| <= H - D < H_t (U/2 < D), so x' < H_t: the tail reads
+//             below it;
+//   |f| > H:  |f| >= H + D, so x' > |f| - U > H: the tail reads above it.
+// A cut boundary B = n radix^-j is never |f| (a fraction of denominator
+// 2^k' >= 2 in lowest terms), and lies at least 2D from it, so x' is never
+// B: the dropped part is never read as 0.
 // U < D holds when the window ends guard limbs past both the cut and the
 // radix point with modulus^guard >= 2^(k+2) > 2^(k+1): since modulus >=
 // 2^shift, guard = ceil((k + 2) / shift) limbs.
