@@ -340,8 +340,9 @@ constexpr t_whole53_table convert_whole53_make()
 constexpr t_whole53_table convert_whole53 = convert_whole53_make();
 static_assert(convert_whole53.of[2] == 53 && convert_whole53.of[3] == 34
     && convert_whole53.of[10] == 16);
-// An odd radix's largest request stays within the window's count.
-static_assert(LIMBTEMPLATE_PRECISION_MAX + 34 <= LIMBNUM_DOUBLE_DIGITS_CAP
+// An odd radix's largest request stays within the window's count (radix 3
+// has the most integer digits of the odd radixes).
+static_assert(LIMBTEMPLATE_PRECISION_MAX + convert_whole53.of[3] <= LIMBNUM_DOUBLE_DIGITS_CAP
     && LIMBTEMPLATE_PRECISION_MAX + 1 <= LIMBNUM_DOUBLE_DIGITS_CAP
     && LIMBNUM_ODD_DIGITS <= LIMBNUM_DOUBLE_DIGITS_CAP);
 
