@@ -191,3 +191,164 @@ inline constexpr int32_t LIMBNUM_EXP_DIGITS_MAX = 8;
 inline constexpr int32_t LIMBNUM_TEXT_MAX = 1 + 1 + LIMBNUM_DIGITS_MAX + 2 + LIMBNUM_EXP_DIGITS_MAX;
 inline constexpr size_t LIMBNUM_TEXT_SIZE = LIMBNUM_TEXT_MAX + 1;
 static_assert(LIMBNUM_TEXT_MAX == 1192);
+
+// Doubles. A finite double is m * 2^e, m < 2^53, e from -1074 to 971, and
+// the exact path holds it in the same limb array as a float (sized for the
+// 80-bit type, far past a double's needs; the checks below show it). Its
+// bounds, derived from the format as the float's are from its own:
+//
+// - A whole double (e >= 0) is placed as m in at most three limbs (2^53 <
+//   modulus^3 for modulus >= 2^26) at limbnum_doubling_start, then doubled
+//   by e <= 971 places in steps of shift, each prepending at most one limb.
+// - A double with a fraction (e < 0, k = -e fraction bits) keeps its
+//   integer part, below 2^53, in the limbs up to LIMBNUM_DOUBLE_UNITS, one
+//   limb in front of them left for a carry of the rounding, and its
+//   fraction in the limbs after. The fraction's limbs are made one at a
+//   time from the k-bit fraction by multiplication with modulus, each the
+//   integer part of the product: the exact digits, truncated (never more
+//   than one unit of the last limb short of the value).
+inline constexpr int32_t LIMBNUM_DOUBLE_SIG_BITS = 53;
+inline constexpr int32_t LIMBNUM_DOUBLE_MAX_GAP_EXP = 971;
+inline constexpr int32_t LIMBNUM_DOUBLE_FRACTION_BITS_MAX = 1074;
+inline constexpr ptrdiff_t LIMBNUM_DOUBLE_UNITS = 3;
+
+// Odd radixes: exact by construction. Let |f| = M / 2^k (k >= 1, M a whole
+// number) and cut it after the j-th digit after the radix point (j < 0:
+// left of it). The decision compares |f| with the boundaries of that cut,
+// multiples of radix^-j / 2: for j >= 0 the distance
+//     |M / 2^k - n / (2 radix^j)| = |2 radix^j M - n 2^k| / (2^(k+1) radix^j)
+// is 0 or at least D = 1 / (2^(k+1) radix^j); for j < 0 it is 0 or at
+// least 1 / 2^(k+1), which is not less. Let the expansion end g digits
+// past the cut, at a limb of unit U = radix^-(j+g), holding x' = |f|
+// truncated there: x' <= |f| < x' + U, x' a multiple of U. In an odd radix
+// a half-unit boundary H = (2q + 1) / (2 radix^j) is no multiple of U
+// (H / U = (2q + 1) radix^g / 2 is no whole number), so the greatest
+// multiple of U not above H is H_t = H - U/2, whose digits past the cut
+// read (radix-1)/2 to the end. With U < D:
+//   |f| = H:  x' lies in (H - U, H], so x' = H_t: the tail reads (radix-1)/2
+//             to the end, which the rounding takes for a tie (this happens
+//             at the half-integers only);
+//   |f| < H:  |f| <= H - D < H_t (U/2 < D), so x' < H_t: the tail reads
+//             below it;
+//   |f| > H:  |f| >= H + D, so x' > |f| - U > H: the tail reads above it.
+// A cut boundary B = n radix^-j is never |f| (a fraction of denominator
+// 2^k' >= 2 in lowest terms), and lies at least 2D from it, so x' is never
+// B: the dropped part is never read as 0.
+// U < D holds when the window ends guard limbs past both the cut and the
+// radix point with modulus^guard >= 2^(k+2) > 2^(k+1): since modulus >=
+// 2^shift, guard = ceil((k + 2) / shift) limbs.
+constexpr ptrdiff_t limbnum_double_guard_limbs(int32_t radix, int32_t k)
+{
+    int32_t sh = limbnum_shift(limbnum_modulus(radix));
+    return (k + 2 + sh - 1) / sh;
+}
+
+// The most significant digits a double's cut keeps in an odd radix: a
+// g or e layout's precision (at most LIMBNUM_ODD_DIGITS + 1), or an f
+// layout's digits after the point behind at most 64 integer digits (those
+// of 2^53 in any radix). A larger request counts as this.
+inline constexpr int32_t LIMBNUM_DOUBLE_DIGITS_CAP = LIMBNUM_ODD_DIGITS + 64;
+
+// The window of a double in an odd radix: need limbs from the leading one
+// for `digits` significant digits, the leading limb holding at least one
+// digit, so that per_limb * (need - 1) >= digits + per_limb * guard puts
+// the guard past the cut.
+constexpr ptrdiff_t limbnum_double_need(int32_t radix, int32_t digits, int32_t k)
+{
+    int32_t per = limbnum_per_limb(radix);
+    int32_t d = digits < 0 ? 0 : digits < LIMBNUM_DOUBLE_DIGITS_CAP ? digits : LIMBNUM_DOUBLE_DIGITS_CAP;
+    return 1 + (d + per - 1) / per + limbnum_double_guard_limbs(radix, k);
+}
+
+// One past the last limb of a double with a fraction. Its leading limb
+// lies at or before units + ceil(1074 / shift) (|f| >= 2^-1074 >=
+// modulus^-ceil(1074 / shift)). An odd radix ends need limbs past it, or
+// guard limbs past the units limb, whichever is later; an even radix
+// 2^a * s ends after ceil(k / a) fraction digits, its last.
+constexpr ptrdiff_t limbnum_double_fraction_end(int32_t radix)
+{
+    int32_t per = limbnum_per_limb(radix);
+    int32_t sh = limbnum_shift(limbnum_modulus(radix));
+    int32_t k = LIMBNUM_DOUBLE_FRACTION_BITS_MAX;
+    if (radix % 2 == 0) {
+        int32_t a = 0;
+        for (int32_t r = radix; r % 2 == 0; r /= 2)
+            a++;
+        return LIMBNUM_DOUBLE_UNITS + 1 + ((k + a - 1) / a + per - 1) / per;
+    }
+    ptrdiff_t windowed = LIMBNUM_DOUBLE_UNITS + (k + sh - 1) / sh
+        + limbnum_double_need(radix, LIMBNUM_DOUBLE_DIGITS_CAP, k);
+    ptrdiff_t pointed = LIMBNUM_DOUBLE_UNITS + 1 + limbnum_double_guard_limbs(radix, k);
+    return windowed > pointed ? windowed : pointed;
+}
+
+// The doubling of a whole double: ceil(971 / shift) steps below the three
+// limbs of m.
+constexpr int32_t limbnum_double_doubling_steps(int32_t radix)
+{
+    int32_t sh = limbnum_shift(limbnum_modulus(radix));
+    return (LIMBNUM_DOUBLE_MAX_GAP_EXP + sh - 1) / sh;
+}
+
+// The most digits the emitter writes for a double, before it drops the
+// zeros at the end: per_limb for every limb from the leading one to the
+// end. A whole double spans the three limbs of m, the doubling's and one
+// of a carry; one with a fraction at most its window (odd radix), or its
+// integer limbs, the carry's and every fraction limb (even radix).
+constexpr int32_t limbnum_double_text_digits(int32_t radix)
+{
+    int32_t per = limbnum_per_limb(radix);
+    ptrdiff_t whole = 3 + limbnum_double_doubling_steps(radix) + 1;
+    ptrdiff_t fraction = limbnum_double_fraction_end(radix);
+    if (radix % 2 == 1) {
+        ptrdiff_t need = limbnum_double_need(radix, LIMBNUM_DOUBLE_DIGITS_CAP,
+            LIMBNUM_DOUBLE_FRACTION_BITS_MAX);
+        ptrdiff_t pointed = LIMBNUM_DOUBLE_UNITS + 1
+            + limbnum_double_guard_limbs(radix, LIMBNUM_DOUBLE_FRACTION_BITS_MAX);
+        fraction = need > pointed ? need : pointed;
+    }
+    ptrdiff_t most = whole > fraction ? whole : fraction;
+    return (int32_t)(per * most);
+}
+
+constexpr int32_t limbnum_double_digits_bound()
+{
+    int32_t most = 0;
+    for (int32_t radix = 2; radix <= 64; radix++)
+        most = limbnum_double_text_digits(radix) > most ? limbnum_double_text_digits(radix) : most;
+    return most;
+}
+inline constexpr int32_t LIMBNUM_DOUBLE_DIGITS_MAX = limbnum_double_digits_bound();
+
+// Every double's limbs lie inside the array: the fraction's end within the
+// radix's capacity, below the whole number's lowest limb, which stays
+// above limb 0 (a carry's room).
+constexpr bool limbnum_double_storage_holds()
+{
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        if (limbnum_modulus(radix) < ((uint64_t)1 << 26))
+            return false;
+        ptrdiff_t lowest = limbnum_doubling_start(radix) - 2 - limbnum_double_doubling_steps(radix) - 1;
+        if (lowest <= limbnum_double_fraction_end(radix) || lowest < 1)
+            return false;
+    }
+    return true;
+}
+static_assert(limbnum_double_storage_holds());
+// Radix 3 has the longest window: 54 limbs of 1064 digits and 35 of
+// guard past the leading one; radix 2 the longest whole number (2^1024,
+// 1024 digits, in 37 limbs of 31).
+static_assert(limbnum_double_need(3, LIMBNUM_DOUBLE_DIGITS_CAP, 1074) == 90);
+static_assert(LIMBNUM_DOUBLE_DIGITS_MAX == 90 * 20);
+
+// The longest text of a finite double under the g layout, NUL excluded: a
+// sign, "0." and at most 3 zeros, or a point, then the digits (at most
+// LIMBNUM_DOUBLE_DIGITS_MAX, or the 1025 integer places of a rounded 2^1024
+// in radix 2), "e", the exponent's sign and at most 11 exponent digits
+// (|lead| <= 1074, 10000110010 in radix 2).
+inline constexpr int32_t LIMBNUM_DOUBLE_EXP_DIGITS_MAX = 11;
+inline constexpr int32_t LIMBNUM_DOUBLE_TEXT_MAX =
+    1 + 5 + (LIMBNUM_DOUBLE_DIGITS_MAX > 1025 ? LIMBNUM_DOUBLE_DIGITS_MAX : 1025) + 2
+    + LIMBNUM_DOUBLE_EXP_DIGITS_MAX;
+inline constexpr size_t LIMBNUM_DOUBLE_TEXT_SIZE = LIMBNUM_DOUBLE_TEXT_MAX + 1;
+static_assert(LIMBNUM_DOUBLE_TEXT_MAX == 1819);

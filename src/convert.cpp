@@ -11,6 +11,7 @@
 #include "fastdigits.h"
 #include "fastshort.h"
 #include "fasttier.h"
+#include "floatformat.h"
 #include "fpenv.h"
 #include "limbcheck.h"
 #include "limbnum.h"
@@ -19,6 +20,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 int32_t limbnum_trunc(float f)
 {
@@ -189,13 +191,28 @@ inline bool convert_fast(t_digits *d, const t_request *q, float f, t_fpdirection
     return limbnum_write_layout(out, l, &text);
 }
 
+// The digits of the exact path, per format: the digit buffer's size and
+// the count of each radix.
+template <typename T>
+inline constexpr int32_t convert_digits_max =
+    std::is_same_v<T, double> ? LIMBNUM_DOUBLE_DIGITS_MAX : LIMBNUM_DIGITS_MAX;
+
+template <typename T>
+constexpr int32_t convert_text_digits(int32_t radix)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return limbnum_double_text_digits(radix);
+    return limbnum_text_digits(radix);
+}
+
 // The exact path and the writer, with the limb number and the digits on
 // this call's own frame, which the fast path never takes.
-[[gnu::noinline]] char *convert_exact(char *out, const t_request *q, float f,
+template <typename T>
+[[gnu::noinline]] char *convert_exact(char *out, const t_request *q, T f,
     t_fpdirection dir, t_limbstyle style)
 {
     t_limbnum x;
-    char digits[LIMBNUM_DIGITS_MAX];
+    char digits[convert_digits_max<T>];
     const t_layout &l = q->layout;
     limbnum_expand(&x, f, q->radix, q->expand_digits, style);
     switch (l.conversion) {
@@ -210,7 +227,7 @@ inline bool convert_fast(t_digits *d, const t_request *q, float f, t_fpdirection
         break;
     }
     int32_t count = limbnum_emit_limbs(digits, &x);
-    LIMBNUM_CHECK(count <= limbnum_text_digits(x.radix));
+    LIMBNUM_CHECK(count <= convert_text_digits<T>(x.radix));
     t_digittext n = {digits, count, count, x.lead, x.negative != 0};
     return limbnum_write_layout(out, &l, &n);
 }
@@ -248,6 +265,30 @@ char *convert_shortest(char *out, const t_request *q, float f, t_limbpath path)
     return limbnum_write_layout(out, &q->layout, &n);
 }
 
+// A double: zero, the shortest digits, else the exact path (the fast
+// digits are the float's). The shortest digits are laid out as g at the
+// round-trip precision, "0" read past them up to it (a fixed layout's
+// integer places).
+char *convert_number(char *out, const t_request *q, double f, t_limbstyle style, t_limbpath)
+{
+    t_floatparts<double> parts = floatformat_split(f);
+    if (parts.m == 0) {
+        char digits[1] = {'0'};
+        t_digittext n = {digits, 1, 1, 0, style.signed_zero && parts.negative};
+        return limbnum_write_layout(out, &q->layout, &n);
+    }
+    if (q->shortest) {
+        char digits[LIMBNUM_DOUBLE_SHORTEST_DIGITS_MAX];
+        static_assert(LIMBNUM_DOUBLE_SHORTEST_DIGITS_MAX >= 53);
+        memset(digits, '0', sizeof digits);
+        int32_t lead;
+        int32_t count = limbnum_shortest_digits(digits, f, q->radix, &lead);
+        t_digittext n = {digits, count, (int32_t)sizeof digits, lead, parts.negative};
+        return limbnum_write_layout(out, &q->layout, &n);
+    }
+    return convert_exact<double>(out, q, f, fpenv_direction(), style);
+}
+
 char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, t_limbpath path)
 {
     uint32_t bits = std::bit_cast<uint32_t>(f);
@@ -276,14 +317,41 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
     }
     if (path == LIMBPATH_FAST)
         return nullptr;
-    return convert_exact(out, q, f, dir, style);
+    return convert_exact<float>(out, q, f, dir, style);
 }
+
+// The digits of 2^53 - 1 in each radix: a halved double's integer digits
+// at the most, which an f layout keeps in front of its digits after the
+// point.
+struct t_whole53_table {
+    int8_t of[65];
+};
+constexpr t_whole53_table convert_whole53_make()
+{
+    t_whole53_table t{};
+    for (int32_t radix = 2; radix <= 64; radix++) {
+        int8_t n = 0;
+        for (uint64_t v = ((uint64_t)1 << 53) - 1; v != 0; v /= (uint64_t)radix)
+            n++;
+        t.of[radix] = n;
+    }
+    return t;
+}
+constexpr t_whole53_table convert_whole53 = convert_whole53_make();
+static_assert(convert_whole53.of[2] == 53 && convert_whole53.of[3] == 34
+    && convert_whole53.of[10] == 16);
+// An odd radix's largest request stays within the window's count (radix 3
+// has the most integer digits of the odd radixes).
+static_assert(LIMBTEMPLATE_PRECISION_MAX + convert_whole53.of[3] <= LIMBNUM_DOUBLE_DIGITS_CAP
+    && LIMBTEMPLATE_PRECISION_MAX + 1 <= LIMBNUM_DOUBLE_DIGITS_CAP
+    && LIMBNUM_ODD_DIGITS <= LIMBNUM_DOUBLE_DIGITS_CAP);
 
 // The request of a template under the settings, as the template's layouts
 // read them: a negative precision counts as 6 and one above the maximum as
 // the maximum; g counts 0 as 1. The exact path expands f for the digits the
 // layout keeps: f keeps P after the point, and a halved float has at most
 // one integer limb; e keeps P + 1; g keeps P.
+template <typename T = float>
 [[gnu::always_inline]] inline t_request convert_request(const t_limbtemplate *t, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
@@ -301,7 +369,10 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
     switch (t->conversion) {
     case 'f':
         q.layout.precision = p;
-        q.expand_digits = p + limbnum_per_limb(q.radix);
+        if constexpr (std::is_same_v<T, double>)
+            q.expand_digits = p + convert_whole53.of[q.radix];
+        else
+            q.expand_digits = p + limbnum_per_limb(q.radix);
         break;
     case 'e':
         q.layout.precision = p;
@@ -310,7 +381,10 @@ char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, 
     case 'r':
         // Laid out as g at the round-trip precision.
         q.layout.conversion = 'g';
-        q.layout.precision = limbnum_roundtrip_precision(q.radix);
+        if constexpr (std::is_same_v<T, double>)
+            q.layout.precision = limbnum_double_roundtrip_precision(q.radix);
+        else
+            q.layout.precision = limbnum_roundtrip_precision(q.radix);
         q.expand_digits = q.layout.precision;
         break;
     default:
@@ -867,7 +941,8 @@ inline bool convert_binary_digits(t_digits *d, uint32_t bits, int32_t radix, int
     return convert_default_undecided(text, &q, f, dir, style, path);
 }
 
-int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
+template <typename T>
+int32_t convert_general(char *text, const t_limbtemplate *t, T f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path);
 
 // The default layout's route in one copy, for limbnum_text and for the
@@ -884,19 +959,28 @@ int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
 }
 
 // The general route: any template, zeros and non-finite values, and every
-// path.
-int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
+// path; for a float or a double, whose text storage differs.
+template <typename T>
+inline constexpr int32_t convert_text_max =
+    std::is_same_v<T, double> ? LIMBNUM_DOUBLE_TEXT_MAX : LIMBNUM_TEXT_MAX;
+template <typename T>
+inline constexpr int32_t convert_template_text_max =
+    std::is_same_v<T, double> ? LIMBNUM_DOUBLE_TEMPLATE_TEXT_MAX : LIMBNUM_TEMPLATE_TEXT_MAX;
+
+template <typename T>
+int32_t convert_general(char *text, const t_limbtemplate *t, T f, int32_t r,
     int32_t precision, int32_t ebase, t_limbstyle style, t_limbpath path)
 {
+    using F = t_formatof<T>;
     bool plain = t == nullptr || limbtemplate_is_default(t);
     t_request q = plain ? convert_default_request(r, precision, ebase, style)
-                        : convert_request(t, r, precision, ebase, style);
+                        : convert_request<T>(t, r, precision, ebase, style);
     int32_t before = plain ? 0 : t->before;
     memcpy(text, plain ? "" : t->text, (size_t)before);
     char *out = text + before;
-    uint32_t bits = std::bit_cast<uint32_t>(f);
-    if ((bits & 0x7f800000u) == 0x7f800000u) {
-        out = limbnum_write_nonfinite(out, &q.layout, bits >> 31);
+    typename F::bits_t bits = std::bit_cast<typename F::bits_t>(f);
+    if ((bits & F::infinity_bits) == F::infinity_bits) {
+        out = limbnum_write_nonfinite(out, &q.layout, (bits >> (F::total_bits - 1)) != 0);
     } else {
         out = convert_number(out, &q, f, style, path);
         if (out == nullptr)
@@ -908,7 +992,7 @@ int32_t convert_general(char *text, const t_limbtemplate *t, float f, int32_t r,
         out += after;
     }
     *out = '\0';
-    LIMBNUM_CHECK(out - text <= (plain ? LIMBNUM_TEXT_MAX : LIMBNUM_TEMPLATE_TEXT_MAX));
+    LIMBNUM_CHECK(out - text <= (plain ? convert_text_max<T> : convert_template_text_max<T>));
     return (int32_t)(out - text);
 }
 
@@ -1004,4 +1088,16 @@ int32_t limbnum_template_text(char *text, const t_limbtemplate *t, float f, int3
     int32_t precision, int32_t ebase, t_limbstyle style)
 {
     return convert_template(text, t, f, r, precision, ebase, style, LIMBPATH_ANY);
+}
+
+int32_t limbnum_text(char *text, double f, int32_t r, int32_t precision, int32_t ebase,
+    t_limbstyle style)
+{
+    return convert_general<double>(text, nullptr, f, r, precision, ebase, style, LIMBPATH_EXACT);
+}
+
+int32_t limbnum_template_text(char *text, const t_limbtemplate *t, double f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style)
+{
+    return convert_general<double>(text, t, f, r, precision, ebase, style, LIMBPATH_EXACT);
 }

@@ -54,6 +54,40 @@ int32_t limbnum_template_text(char *text, const t_limbtemplate *t, float f, int3
 int32_t limbnum_write(t_limbnum *x, int32_t precision, int32_t ebase, t_limbstyle style,
     char *text);
 
+// Doubles, by the exact path (the fast digits are the float's): the same
+// conversions and settings as the float's entries above, every layout,
+// radix, style and rounding direction, written into storage of
+// LIMBNUM_DOUBLE_TEXT_SIZE chars (limbnum_text) or
+// LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE chars (a template). "%r" writes the
+// shortest digits that read back as the double, laid out as g at the
+// double's round-trip precision (limbnum_double_roundtrip_precision).
+int32_t limbnum_text(char *text, double f, int32_t r, int32_t precision, int32_t ebase,
+    t_limbstyle style);
+int32_t limbnum_template_text(char *text, const t_limbtemplate *t, double f, int32_t r,
+    int32_t precision, int32_t ebase, t_limbstyle style);
+
+// The longest template text of a double, NUL excluded: the template's
+// literal text and the longest conversion, as template.h counts the
+// float's, with a double's integer places (1025 in radix 2, a rounded
+// 2^1024) and exponent digits (11), or the g layout's longest text.
+constexpr int32_t limbnum_double_conversion_bound()
+{
+    int32_t f = 1 + (1024 + 1) + 1 + LIMBTEMPLATE_PRECISION_MAX;
+    int32_t e = 1 + 1 + 1 + LIMBTEMPLATE_PRECISION_MAX + 2 + LIMBNUM_DOUBLE_EXP_DIGITS_MAX;
+    int32_t g_point = 1 + 2 + 3 + LIMBTEMPLATE_PRECISION_MAX;
+    const int32_t lens[] = {LIMBTEMPLATE_WIDTH_MAX, f, e, g_point};
+    int32_t most = 0;
+    for (int32_t len : lens)
+        most = len > most ? len : most;
+    return most;
+}
+inline constexpr int32_t LIMBNUM_DOUBLE_TEMPLATE_TEXT_MAX =
+    LIMBTEMPLATE_TEXT_MAX + limbnum_double_conversion_bound() > LIMBNUM_DOUBLE_TEXT_MAX
+    ? LIMBTEMPLATE_TEXT_MAX + limbnum_double_conversion_bound()
+    : LIMBNUM_DOUBLE_TEXT_MAX;
+inline constexpr size_t LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE = LIMBNUM_DOUBLE_TEMPLATE_TEXT_MAX + 1;
+static_assert(LIMBNUM_DOUBLE_TEMPLATE_TEXT_MAX == 2227);
+
 // Which path makes the digits: the dispatch's choice, or one path alone.
 enum t_limbpath : uint8_t {
     LIMBPATH_ANY,     // the fast digits where they decide, else the exact path

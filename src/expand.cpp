@@ -3,6 +3,7 @@
 // power of two directly in base modulus.
 #include "limbnum.h"
 
+#include "floatformat.h"
 #include "limbcheck.h"
 
 #include <bit>
@@ -55,10 +56,11 @@ constexpr bool expand_needs_agree()
 static_assert(expand_needs_agree());
 
 
-// Multiplies by 2^b, b > 0: shift each limb left into 64 bits and carry the
+// Multiplies by 2^b, b > 0 (inline in each expansion, as the float's had it
+// before the double shared it): shift each limb left into 64 bits and carry the
 // quotient by modulus into the next more significant limb. At most 4 steps
 // for a float, each prepending at most one limb.
-void limbnum_double(t_limbnum *x, int32_t b)
+[[gnu::always_inline]] inline void limbnum_double(t_limbnum *x, int32_t b)
 {
     uint64_t modulus = x->modulus;
     while (b > 0) {
@@ -228,3 +230,125 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     x->lead = limbnum_lead_of(x);
 }
 
+
+namespace {
+
+// The fraction of a double, F / 2^k with 0 < F < 2^53 and 1 <= k <= 1074,
+// appended to x one limb at a time: the fraction, held left-aligned in
+// words of 32 bits (F * 2^(32 nw - k), word 0 the lowest), is multiplied
+// by modulus < 2^32, and the word that rises above the point is the next
+// limb, exactly the integer part of fraction * modulus. So every limb is
+// an exact digit group, and the limbs made so far are the value truncated
+// at the last of them. Words at the low end that have become 0 are not
+// multiplied again. An even radix's fraction runs out (each product adds
+// a * per_limb zero bits at the low end); an odd radix's never does, and
+// the limbs stop at `stop`, or at need limbs from the leading one once it
+// is known (limbnum_double_need), whichever is later.
+void limbnum_fraction(t_limbnum *x, uint64_t F, int32_t k, ptrdiff_t need, ptrdiff_t stop)
+{
+    constexpr int32_t words_max = (LIMBNUM_DOUBLE_FRACTION_BITS_MAX + 31) / 32;
+    uint32_t w[words_max + 2] = {};
+    int32_t nw = (k + 31) / 32;
+    int32_t up = 32 * nw - k;   // 0..31
+    // F * 2^up below 2^85, in three words.
+    uint64_t lo = F << up;
+    uint64_t hi = up == 0 ? 0 : F >> (64 - up);
+    w[0] = (uint32_t)lo;
+    w[1] = (uint32_t)(lo >> 32);
+    w[2] = (uint32_t)hi;
+    LIMBNUM_CHECK(nw <= words_max && (nw >= 3 || w[2] == 0) && (nw >= 2 || w[1] == 0));
+    uint64_t modulus = x->modulus;
+    bool leading = x->limbs[x->first] != 0;
+    int32_t low = 0;
+    for (;;) {
+        while (low < nw && w[low] == 0)
+            low++;
+        if (low == nw || x->end >= stop)
+            break;
+        uint64_t carry = 0;
+        for (int32_t i = low; i < nw; i++) {
+            // w < 2^32, modulus < 2^32, carry < 2^32: p < 2^64
+            uint64_t p = (uint64_t)w[i] * modulus + carry;
+            w[i] = (uint32_t)p;
+            carry = p >> 32;
+        }
+        x->limbs[x->end++] = (uint32_t)carry;
+        if (!leading && carry != 0) {
+            leading = true;
+            x->first = x->end - 1;
+            if (x->first + need > stop)
+                stop = x->first + need;
+        }
+    }
+    // The leading limb lies within guard limbs of the units limb
+    // (bounds.h), before the first stop.
+    LIMBNUM_CHECK(leading);
+}
+
+} // namespace
+
+// A double: its bits split by the format, then the whole number doubled
+// (shared with the float), or the integer part placed and the fraction
+// made by limbnum_fraction (bounds.h shows why an odd radix's window
+// decides every cut exactly).
+void limbnum_expand(t_limbnum *x, double f, int32_t r, int32_t precision,
+    t_limbstyle style)
+{
+    using F = t_formatof<double>;
+    static_assert(F::sig_bits == LIMBNUM_DOUBLE_SIG_BITS && F::max_gap_exp == LIMBNUM_DOUBLE_MAX_GAP_EXP
+        && -F::min_gap_exp == LIMBNUM_DOUBLE_FRACTION_BITS_MAX);
+    x->radix = limbnum_clamp_radix(r);
+    const t_radixparams *rp = &limbnum_radixes.of[x->radix];
+    const t_expandparams *ep = &expand_table.of[x->radix];
+    x->per_limb = rp->per_limb;
+    x->modulus = rp->modulus;
+    x->shift = rp->shift;
+
+    // On the bits, as the float's: no compare sees a subnormal as 0.
+    t_floatparts<double> parts = floatformat_split(f);
+    bool zero = parts.m == 0;
+    x->negative = (int)(parts.negative && (style.signed_zero || !zero));
+    uint64_t m = parts.m, modulus = x->modulus;
+
+    if (zero || parts.e >= 0) {
+        // m in at most three limbs (modulus >= 2^26, m < 2^53), then
+        // doubled.
+        ptrdiff_t start = ep->start;
+        x->units = start;
+        x->limbs[start] = (uint32_t)(m % modulus);
+        x->limbs[start - 1] = (uint32_t)((m / modulus) % modulus);
+        x->limbs[start - 2] = (uint32_t)(m / modulus / modulus);
+        x->first = x->limbs[start - 2] ? start - 2 : x->limbs[start - 1] ? start - 1 : start;
+        x->end = start + 1;
+        while (x->end > x->first + 1 && x->limbs[x->end - 1] == 0)
+            x->end--;
+        if (!zero && parts.e > 0)
+            limbnum_double(x, parts.e);
+    } else {
+        // The integer part below 2^53 up to the units limb, the fraction
+        // after it.
+        int32_t k = -parts.e;
+        uint64_t whole = k < 64 ? m >> k : 0;
+        uint64_t frac = k < 64 ? m & (((uint64_t)1 << k) - 1) : m;
+        ptrdiff_t u = LIMBNUM_DOUBLE_UNITS;
+        x->units = u;
+        x->limbs[u] = (uint32_t)(whole % modulus);
+        x->limbs[u - 1] = (uint32_t)((whole / modulus) % modulus);
+        x->limbs[u - 2] = (uint32_t)(whole / modulus / modulus);
+        x->limbs[u - 3] = 0;
+        x->first = x->limbs[u - 2] ? u - 2 : x->limbs[u - 1] ? u - 1 : u;
+        x->end = u + 1;
+        if (frac != 0) {
+            ptrdiff_t need = PTRDIFF_MAX / 2, stop = limbnum_capacity(x->radix);
+            if (x->radix & 1) {
+                need = limbnum_double_need(x->radix, limbnum_working_precision(precision), k);
+                ptrdiff_t pointed = u + 1 + limbnum_double_guard_limbs(x->radix, k);
+                stop = whole != 0 && x->first + need > pointed ? x->first + need : pointed;
+            }
+            limbnum_fraction(x, frac, k, need, stop);
+        }
+        LIMBNUM_CHECK(x->end <= limbnum_double_fraction_end(x->radix));
+    }
+    LIMBNUM_CHECK(x->first >= 1 && x->first < x->end && x->end <= limbnum_capacity(x->radix));
+    x->lead = limbnum_lead_of(x);
+}

@@ -48,6 +48,14 @@ struct t_limbnum {
 void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
     t_limbstyle style);
 
+// The same for a finite double, in the same limb number (bounds.h: every
+// double's limbs fit it). precision bounds an odd radix's window, as
+// limbnum_double_need of the working precision; every cut of at most that
+// many significant digits (LIMBNUM_DOUBLE_DIGITS_CAP at the most) is
+// decided as the double's exact value decides it, by construction.
+void limbnum_expand(t_limbnum *x, double f, int32_t r, int32_t precision,
+    t_limbstyle style);
+
 // Cuts after the P-th significant digit and rounds there in direction dir
 // (round half to even to nearest). P is the precision setting, a negative
 // value read as 6 and then 0 as 1. Precondition: x as limbnum_expand left

@@ -61,11 +61,12 @@ static inline __attribute__((always_inline)) bool limbnum_rounds_up(const t_limb
 }
 
 // The floor division of the cut position j by per_limb goes through the
-// unsigned j + per_limb * LIMBNUM_CUT_BIAS: j >= -128 (lead <= 127, or
-// j >= 0) and j < held <= 31 * LIMBNUM_HALVING_END, so that sum is positive
-// and below 2^20, well inside the 2^27 of the reciprocal division.
+// unsigned j + per_limb * LIMBNUM_CUT_BIAS: j >= -1025 (lead <= 127 for a
+// float, lead <= 1024 for a double, a rounded 2^1024 in radix 2; or
+// j >= 0) and j < held <= 31 * LIMBNUM_LIMBS, so that sum is positive and
+// below 2^20, well inside the 2^27 of the reciprocal division.
 static constexpr int32_t LIMBNUM_CUT_BIAS = 16384;
-static_assert(LIMBNUM_CUT_BIAS > 128 && 31 * (LIMBNUM_CUT_BIAS + LIMBNUM_HALVING_END) < (1 << 20));
+static_assert(LIMBNUM_CUT_BIAS > 1025 && 31 * (LIMBNUM_CUT_BIAS + LIMBNUM_LIMBS) < (1 << 20));
 
 // The zero the expansion makes, with the number's sign kept.
 static void limbnum_make_zero(t_limbnum *x)

@@ -1,5 +1,6 @@
-// shortest: the free-format digit generation, exact, on integers of eight
-// 32-bit words.
+// shortest: the free-format digit generation, exact, on integers of a
+// number of 32-bit words that the format bounds: eight for a float, 36 for
+// a double.
 //
 // For |f| = m * 2^e, the value v and the ends of the interval of reals that
 // read back as f are R / S, (R + Mhigh) / S and (R - Mlow) / S; the ends
@@ -12,24 +13,42 @@
 // written.
 #include "shortest.h"
 
+#include "floatformat.h"
 #include "limbcheck.h"
 #include "radix.h"
 
 #include <bit>
+#include <type_traits>
 
 namespace {
 
-// An unsigned integer of 256 bits, least significant word first. Every
-// value here stays below 2^192: the largest, S * radix after the scaling,
-// is at most 4 * radix^k * radix with radix^(k-1) below 2^128 + 2^104, or
-// 2^151 * radix; R and the M below S * radix.
-struct t_wideint {
-    uint32_t w[8];
+// An unsigned integer of 32 * Words bits, least significant word first.
+// For a float (8 words) every value here stays below 2^192: the largest,
+// S * radix after the scaling, is at most 4 * radix^k * radix with
+// radix^(k-1) below 2^128 + 2^104, or 2^151 * radix; R and the M below
+// S * radix. For a double (36 words): a whole one has R = m * 2^(e + 2) <
+// 2^1026, S * radix at most 4 * radix^k * radix with radix^(k-1) below
+// 2^1025, under 2^1039; one with a fraction has S = 2^(2 - e) <= 2^1076
+// and R and the M below S * radix^2 <= 2^1088 (the straddle's scaling);
+// both below 2^1152.
+template <int32_t Words>
+struct t_wideint_of {
+    uint32_t w[Words];
 };
 
-constexpr int32_t WIDE_WORDS = 8;
+template <typename T>
+inline constexpr int32_t wide_words = std::is_same_v<T, double> ? 36 : 8;
+static_assert(32 * wide_words<float> >= 192 && 32 * wide_words<double> >= 1152);
+static_assert(t_formatof<double>::sig_bits + t_formatof<double>::max_gap_exp + 2 <= 1026
+    && 2 - t_formatof<double>::min_gap_exp + 12 <= 1088);
 
-t_wideint wide_of(uint64_t v, int32_t shift)
+template <int32_t Words>
+struct t_shortwide {
+
+using t_wideint = t_wideint_of<Words>;
+static constexpr int32_t WIDE_WORDS = Words;
+
+static t_wideint wide_of(uint64_t v, int32_t shift)
 {
     // v << shift, word by word: v spans at most three words once shifted.
     t_wideint x{};
@@ -42,7 +61,7 @@ t_wideint wide_of(uint64_t v, int32_t shift)
     return x;
 }
 
-void wide_mul(t_wideint *x, uint32_t m)
+static void wide_mul(t_wideint *x, uint32_t m)
 {
     uint64_t carry = 0;
     for (int32_t k = 0; k < WIDE_WORDS; k++) {
@@ -53,7 +72,7 @@ void wide_mul(t_wideint *x, uint32_t m)
     LIMBNUM_CHECK(carry == 0);
 }
 
-t_wideint wide_add(const t_wideint &a, const t_wideint &b)
+static t_wideint wide_add(const t_wideint &a, const t_wideint &b)
 {
     t_wideint s;
     uint64_t carry = 0;
@@ -67,7 +86,7 @@ t_wideint wide_add(const t_wideint &a, const t_wideint &b)
 }
 
 // a -= b, for a >= b.
-void wide_sub(t_wideint *a, const t_wideint &b)
+static void wide_sub(t_wideint *a, const t_wideint &b)
 {
     int64_t borrow = 0;
     for (int32_t k = 0; k < WIDE_WORDS; k++) {
@@ -78,7 +97,7 @@ void wide_sub(t_wideint *a, const t_wideint &b)
     LIMBNUM_CHECK(borrow == 0);
 }
 
-int wide_compare(const t_wideint &a, const t_wideint &b)
+static int wide_compare(const t_wideint &a, const t_wideint &b)
 {
     for (int32_t k = WIDE_WORDS - 1; k >= 0; k--)
         if (a.w[k] != b.w[k])
@@ -86,7 +105,7 @@ int wide_compare(const t_wideint &a, const t_wideint &b)
     return 0;
 }
 
-int32_t wide_bits(const t_wideint &x)
+static int32_t wide_bits(const t_wideint &x)
 {
     for (int32_t k = WIDE_WORDS - 1; k >= 0; k--)
         if (x.w[k])
@@ -95,7 +114,7 @@ int32_t wide_bits(const t_wideint &x)
 }
 
 // The 64 bits of x from bit `from` up (bits below 0 read as 0).
-uint64_t wide_bits_at(const t_wideint &x, int32_t from)
+static uint64_t wide_bits_at(const t_wideint &x, int32_t from)
 {
     uint64_t v = 0;
     for (int32_t b = 63; b >= 0; b--) {
@@ -109,7 +128,7 @@ uint64_t wide_bits_at(const t_wideint &x, int32_t from)
 // q = floor(R / S) for R < S * 64, and R becomes R mod S. The quotient is
 // estimated from the top 32 bits of S, rounded up, against the same bits of
 // R, which gives it exactly or too low by a little; the rest is subtracted.
-uint32_t wide_divide(t_wideint *R, const t_wideint &S)
+static uint32_t wide_divide(t_wideint *R, const t_wideint &S)
 {
     int32_t from = wide_bits(S) - 32;
     uint64_t s_top = wide_bits_at(S, from) & 0xffffffffu;
@@ -130,7 +149,7 @@ uint32_t wide_divide(t_wideint *R, const t_wideint &S)
 // The one-digit choice of a straddled power: with everything times
 // radix^2, the power radix^(k-1) is radix * S and v is R2 = R * radix^2;
 // the digit d below it is R2 / S rounded to nearest, even on a tie.
-int32_t shortest_straddle(char *out, int32_t *lead, int32_t radix, int32_t k, bool inclusive,
+static int32_t shortest_straddle(char *out, int32_t *lead, int32_t radix, int32_t k, bool inclusive,
     t_wideint R, const t_wideint &S, t_wideint Mhigh, t_wideint Mlow)
 {
     t_wideint *scaled[] = {&R, &Mhigh, &Mlow};
@@ -183,17 +202,13 @@ int32_t shortest_straddle(char *out, int32_t *lead, int32_t radix, int32_t k, bo
     return 1;
 }
 
-} // namespace
-
-int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead)
+// The digits of |f| = m * 2^e, m below 2^53: narrow_below where the gap
+// below is half the gap above (a power of two that is not the smallest
+// normal one); at most MaxDigits of them.
+template <int32_t MaxDigits>
+static int32_t shortest_digits(char *out, uint64_t m, int32_t e, bool narrow_below,
+    int32_t radix, int32_t *lead)
 {
-    // |f| = m * 2^e; the gap below is half the gap above at a power of two
-    // that is not the smallest normal one.
-    uint32_t bits = std::bit_cast<uint32_t>(f) & 0x7fffffffu;
-    uint32_t field = bits >> 23, fraction = bits & 0x7fffffu;
-    uint64_t m = field ? fraction | 0x800000u : fraction;
-    int32_t e = field ? (int32_t)field - 150 : -149;
-    bool narrow_below = fraction == 0 && field > 1;
     bool inclusive = (m & 1) == 0;
 
     // v = R / S, the gaps Mhigh / S above and Mlow / S below, all doubled
@@ -245,7 +260,7 @@ int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead
         return shortest_straddle(out, lead, radix, k, inclusive, R, S, Mhigh, Mlow);
 
     // The digits, until the rest lies within reach of either end.
-    uint8_t value[LIMBNUM_SHORTEST_DIGITS_MAX];
+    uint8_t value[MaxDigits];
     int32_t n = 0;
     for (;;) {
         wide_mul(&R, (uint32_t)radix);
@@ -255,7 +270,7 @@ int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead
         int c_low = wide_compare(R, Mlow);
         bool low = inclusive ? c_low <= 0 : c_low < 0;
         bool high = top_reaches(wide_add(R, Mhigh), S);
-        LIMBNUM_CHECK(n < LIMBNUM_SHORTEST_DIGITS_MAX);
+        LIMBNUM_CHECK(n < MaxDigits);
         if (!low && !high) {
             value[n++] = (uint8_t)d;
             continue;
@@ -286,4 +301,30 @@ int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead
         *lead = k - 1;
         return n;
     }
+}
+
+}; // t_shortwide
+
+} // namespace
+
+int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead)
+{
+    // |f| = m * 2^e; the gap below is half the gap above at a power of two
+    // that is not the smallest normal one.
+    uint32_t bits = std::bit_cast<uint32_t>(f) & 0x7fffffffu;
+    uint32_t field = bits >> 23, fraction = bits & 0x7fffffu;
+    uint64_t m = field ? fraction | 0x800000u : fraction;
+    int32_t e = field ? (int32_t)field - 150 : -149;
+    bool narrow_below = fraction == 0 && field > 1;
+    return t_shortwide<wide_words<float>>::shortest_digits<LIMBNUM_SHORTEST_DIGITS_MAX>(out, m, e,
+        narrow_below, radix, lead);
+}
+
+int32_t limbnum_shortest_digits(char *out, double f, int32_t radix, int32_t *lead)
+{
+    using F = t_formatof<double>;
+    t_floatparts<double> parts = floatformat_split(f);
+    bool narrow_below = parts.m == F::hidden_bit && parts.e > F::min_gap_exp;
+    return t_shortwide<wide_words<double>>::shortest_digits<LIMBNUM_DOUBLE_SHORTEST_DIGITS_MAX>(out,
+        parts.m, parts.e, narrow_below, radix, lead);
 }

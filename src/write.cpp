@@ -8,14 +8,16 @@
 
 namespace {
 
-// ceil(2^16 / e) for the exponent radixes e = 2..64: for m < 1024,
-// m / e = m * reciprocal >> 16, since reciprocal * e exceeds 2^16 by less
-// than e and m * e < 2^16 keeps the overshoot below 1 / e.
+// ceil(2^17 / e) for the exponent radixes e = 2..64: for m < 2048,
+// m / e = m * reciprocal >> 17, since reciprocal * e exceeds 2^17 by less
+// than e and m * e < 2^17 keeps the overshoot below 1 / e. A double's
+// |lead| is at most 1074 (radix 2), a float's 149.
+inline constexpr int32_t WRITE_RECIPROCAL_SHIFT = 17;
 constexpr std::array<uint32_t, 65> write_reciprocals_make()
 {
     std::array<uint32_t, 65> t{};
     for (uint32_t e = 2; e <= 64; e++)
-        t[e] = ((1u << 16) + e - 1) / e;
+        t[e] = ((1u << WRITE_RECIPROCAL_SHIFT) + e - 1) / e;
     return t;
 }
 constexpr std::array<uint32_t, 65> write_reciprocals = write_reciprocals_make();
@@ -23,8 +25,8 @@ constexpr std::array<uint32_t, 65> write_reciprocals = write_reciprocals_make();
 constexpr bool write_reciprocals_hold()
 {
     for (uint32_t e = 2; e <= 64; e++)
-        for (uint32_t m = 0; m < 1024; m++)
-            if (((m * write_reciprocals[e]) >> 16) != m / e)
+        for (uint32_t m = 0; m < 2048; m++)
+            if (((m * write_reciprocals[e]) >> WRITE_RECIPROCAL_SHIFT) != m / e)
                 return false;
     return true;
 }
@@ -42,7 +44,7 @@ static_assert(write_reciprocals_hold());
     if (n < width)
         n = width;
     for (int32_t k = n - 1; k >= 0; k--) {
-        uint32_t q = (mag * reciprocal) >> 16;
+        uint32_t q = (mag * reciprocal) >> WRITE_RECIPROCAL_SHIFT;
         out[k] = dgt[mag - q * (uint32_t)ebase];
         mag = q;
     }
@@ -179,7 +181,7 @@ template <bool Slack = false>
     out[1] = lead < 0 ? '-' : '+';
     out += 2;
     if (width == 2 && mag < (uint32_t)(ebase * ebase)) {
-        uint32_t q = (mag * write_reciprocals[ebase]) >> 16;
+        uint32_t q = (mag * write_reciprocals[ebase]) >> WRITE_RECIPROCAL_SHIFT;
         out[0] = dgt[q];
         out[1] = dgt[mag - q * (uint32_t)ebase];
         return out + 2;

@@ -145,6 +145,42 @@ public:
         return k;
     }
 
+    // The same for a double, |f| = m * 2^e with m < 2^53.
+    int set(double f, int radix)
+    {
+        uint64_t bits = std::bit_cast<uint64_t>(f);
+        uint64_t field = (bits >> 52) & 0x7ff, frac = bits & 0xfffffffffffffu;
+        radix_ = radix;
+        negative_ = bits >> 63;
+        zero_ = field == 0 && frac == 0;
+        lead_ = 0;
+        if (zero_)
+            return 0;
+        uint64_t m = field ? frac | ((uint64_t)1 << 52) : frac;
+        int e = field ? (int)field - 1075 : -1074;
+        mpz_set_ui(a.z, (unsigned long)(m >> 32));
+        mpz_mul_2exp(a.z, a.z, 32);
+        mpz_add_ui(a.z, a.z, (unsigned long)(m & 0xffffffffu));
+        mpz_set_ui(b.z, 1);
+        if (e > 0)
+            mpz_mul_2exp(a.z, a.z, (mp_bitcnt_t)e);
+        else
+            mpz_mul_2exp(b.z, b.z, (mp_bitcnt_t)-e);
+        int k = (int)std::floor((std::log2((double)m) + e) / std::log2((double)radix));
+        while (!at_least(radix, k))
+            k--;
+        while (at_least(radix, k + 1))
+            k++;
+        lead_ = k;
+        return k;
+    }
+
+    t_exact split(double f, int radix, int P)
+    {
+        int lead = set(f, radix);
+        return cut(P - 1 - lead);
+    }
+
     // Splits |f| * radix^cut of the float set last into its integer part
     // (the digits down to cut places after the radix point, left of it for
     // a negative cut; none when the cut is left of the leading digit) and

@@ -76,6 +76,8 @@ static const char usage[] =
     "                   exponent radix into the nearest float (in the rounding\n"
     "                   direction) and print the shortest radix-10 text that\n"
     "                   reads back; a text that is no number is a bad value\n"
+    "  --double         read each VALUE as a double (bits: then takes 16 hex\n"
+    "                   digits) and write it as a double; not with --read\n"
     "  --help, -h       print this text and exit\n"
     "  --version        print the version and exit\n"
     "  --               every word after it is a value\n"
@@ -89,7 +91,8 @@ static const char usage[] =
     "and --help, -h and --version act wherever they stand before \"--\".\n"
     "\n"
     "VALUE is a decimal or hexadecimal float, inf, -inf, nan, -nan, or\n"
-    "bits:XXXXXXXX, an exact float32 bit pattern; with --read, a text as\n"
+    "bits:XXXXXXXX, an exact float32 bit pattern (bits:XXXXXXXXXXXXXXXX, a\n"
+    "float64 one, with --double); with --read, a text as\n"
     "numora writes it. A word of standard input holds at most 1048576 bytes\n"
     "(1 MiB): a longer one is a bad value and ends the input, nothing after\n"
     "it is read. A NUL byte makes its word a bad value.\n"
@@ -113,6 +116,7 @@ static const char usage[] =
 
 struct t_settings {
     bool read = false;   // VALUEs are texts to read back into floats
+    bool dbl = false;    // VALUEs are doubles, written as doubles
     float base = 16.0f;
     int32_t precision = 6;
     int32_t ebase = 16;
@@ -193,12 +197,13 @@ static void echo(const char *s, size_t n)
     fputs(shown < n ? "...'" : "'", stderr);
 }
 
-static bool parse_hex_bits(const char *s, uint32_t *bits)
+// 1 to `most` hex digits.
+static bool parse_hex_bits(const char *s, uint64_t *bits, size_t most)
 {
     size_t n = strlen(s);
-    if (n == 0 || n > 8)
+    if (n == 0 || n > most)
         return false;
-    uint32_t v = 0;
+    uint64_t v = 0;
     for (size_t k = 0; k < n; k++) {
         char c = s[k];
         int digit = c >= '0' && c <= '9' ? c - '0'
@@ -207,7 +212,7 @@ static bool parse_hex_bits(const char *s, uint32_t *bits)
                                          : -1;
         if (digit < 0)
             return false;
-        v = v << 4 | (uint32_t)digit;
+        v = v << 4 | (uint64_t)digit;
     }
     *bits = v;
     return true;
@@ -222,10 +227,10 @@ static bool parse_value(const char *s, size_t n, float *f)
     if (strlen(s) != n)
         return false;
     if (strncmp(s, "bits:", 5) == 0) {
-        uint32_t bits;
-        if (!parse_hex_bits(s + 5, &bits))
+        uint64_t bits;
+        if (!parse_hex_bits(s + 5, &bits, 8))
             return false;
-        *f = std::bit_cast<float>(bits);
+        *f = std::bit_cast<float>((uint32_t)bits);
         return true;
     }
     if (*s == '\0')
@@ -233,6 +238,27 @@ static bool parse_value(const char *s, size_t n, float *f)
     char *end;
     errno = 0;
     *f = strtof(s, &end);
+    return *end == '\0';
+}
+
+// A double value: bits:XXXXXXXXXXXXXXXX (up to 16 hex digits), or anything
+// strtod reads in full, to nearest.
+static bool parse_double_value(const char *s, size_t n, double *f)
+{
+    if (strlen(s) != n)
+        return false;
+    if (strncmp(s, "bits:", 5) == 0) {
+        uint64_t bits;
+        if (!parse_hex_bits(s + 5, &bits, 16))
+            return false;
+        *f = std::bit_cast<double>(bits);
+        return true;
+    }
+    if (*s == '\0')
+        return false;
+    char *end;
+    errno = 0;
+    *f = strtod(s, &end);
     return *end == '\0';
 }
 
@@ -275,9 +301,28 @@ static void convert(const t_settings *set, float f, t_out *o)
     out_line(o, text, len);
 }
 
+static void convert_double(const t_settings *set, double f, t_out *o)
+{
+    char text[LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE];
+    if (set->direction != FE_TONEAREST)
+        fesetround(set->direction);
+    int32_t len = limbnum_template_text(text, &set->layout, f, limbnum_trunc(set->base),
+        set->precision, set->ebase, set->style);
+    if (set->direction != FE_TONEAREST)
+        fesetround(FE_TONEAREST);
+    out_line(o, text, len);
+}
+
 // One VALUE: converted, or with --read read and printed; false when bad.
 static bool take_value(const t_settings *set, const char *s, size_t n, t_out *o)
 {
+    if (set->dbl) {
+        double d;
+        if (!parse_double_value(s, n, &d))
+            return false;
+        convert_double(set, d, o);
+        return true;
+    }
     float f;
     if (set->read) {
         if (!read_value(set, s, n, &f))
@@ -545,6 +590,8 @@ static t_walk walk(int argc, char **argv, t_settings *set, t_out *o, t_fault *fa
             return w;
         } else if (strcmp(a, "--read") == 0) {
             set->read = true;
+        } else if (strcmp(a, "--double") == 0) {
+            set->dbl = true;
         } else if (!takes_value(a)) {
             set_fault(fault, "unknown option", a, k);
         } else if (k + 1 >= argc) {
@@ -553,6 +600,10 @@ static t_walk walk(int argc, char **argv, t_settings *set, t_out *o, t_fault *fa
             k++;
             apply_option(set, a, argv[k], k, fault);
         }
+        // Doubles are written, not yet read.
+        if (kind != WORD_VALUE && kind != WORD_END && set->dbl && set->read)
+            set_fault(fault, "--double does not go with --read (doubles are not read yet):", a,
+                k);
     }
     return w;
 }

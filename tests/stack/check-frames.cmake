@@ -4,12 +4,15 @@
 # of the sizes that sizes.cpp leaves in its assembly:
 #   limbnum  sizeof(t_limbnum), the exact path's limb number
 #   digits   LIMBNUM_DIGITS_MAX, the exact path's digit buffer
+#   double_digits  LIMBNUM_DOUBLE_DIGITS_MAX, the same for a double
 #   text     LIMBNUM_TEMPLATE_TEXT_SIZE, the text numora_symbol hands on
 #   slack    what a frame holds besides its owner's buffers: saved
 #            registers, return address, home area, padding, small locals
 #
 # The owners of those buffers, each holding them and at most the slack more:
-#   convert_exact   limbnum + digits: the exact path, off the fast path
+#   convert_exact   limbnum + digits: the exact path, off the fast path;
+#                   its double instance (convert_exact_double) limbnum +
+#                   double_digits, the double's path
 #   limbnum_write   digits: the exact path's own writer, for the tests and
 #                   the fuzz target; no conversion calls it
 #   numora_symbol   text: on the fast path, so also below one page
@@ -28,7 +31,7 @@ cmake_minimum_required(VERSION 3.25)
 set(page 4096)
 
 file(READ "${SIZES}" asm)
-foreach(name limbnum digits text slack)
+foreach(name limbnum digits double_digits text slack)
   if(NOT asm MATCHES "numora-size ${name} ([0-9]+)")
     message(FATAL_ERROR "no size ${name} in ${SIZES}")
   endif()
@@ -39,9 +42,12 @@ endforeach()
 math(EXPR exact_least "${limbnum} + ${digits}")
 math(EXPR exact_most "${exact_least} + ${slack}")
 math(EXPR write_most "${digits} + ${slack}")
+math(EXPR double_least "${limbnum} + ${double_digits}")
+math(EXPR double_most "${double_least} + ${slack}")
 math(EXPR symbol_most "${text} + ${slack}")
-set(owners convert_exact limbnum_write numora_symbol numora_float)
+set(owners convert_exact convert_exact_double limbnum_write numora_symbol numora_float)
 set(convert_exact_bound ${exact_least} ${exact_most})
+set(convert_exact_double_bound ${double_least} ${double_most})
 set(limbnum_write_bound ${digits} ${write_most})
 set(numora_symbol_bound ${text} ${symbol_most})
 set(numora_float_bound 0 ${slack})
@@ -92,6 +98,10 @@ foreach(object IN LISTS objects)
         set(owner ${o})
       endif()
     endforeach()
+    # One template, two owners: the float's and the double's instance.
+    if(owner STREQUAL "convert_exact" AND function MATCHES "T = double")
+      set(owner convert_exact_double)
+    endif()
     if(owner)
       math(EXPR ${owner}_seen "${${owner}_seen} + 1")
       list(GET ${owner}_bound 0 least)

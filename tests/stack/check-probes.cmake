@@ -1,7 +1,7 @@
 # The stack probe in the Windows objects of the formatter library and of
 # numora.cpp, as the MinGW objdump disassembles them with their relocations:
-# only convert_exact, whose frame holds the exact path's limb number (more
-# than a page), calls ___chkstk_ms; the fast path never does. The probe
+# only convert_exact (its float and double instances), whose frame holds
+# the exact path's limb number (more than a page), calls ___chkstk_ms; the fast path never does. The probe
 # call is the object's relocation against the probe's symbol (___chkstk_ms
 # on x86-64, __chkstk_ms as objdump spells i686's), inside the function
 # whose label precedes it. The objects are read rather than the DLL, whose
@@ -44,7 +44,9 @@ list(REMOVE_DUPLICATES probing)
 set(exact_probes 0)
 foreach(function IN LISTS probing)
   message("calls the stack probe: ${function}")
-  if(function MATCHES "(^|::)convert_exact\\(")
+  # convert_exact<float> and convert_exact<double>: the float's and the
+  # double's exact path, each holding the limb number.
+  if(function MATCHES "(^|::)convert_exact(<(float|double)>)?\\(")
     set(exact_probes 1)
   else()
     fault("${function} calls the stack probe: a frame of a page or more off the exact path")

@@ -49,6 +49,7 @@ void numora_sizes()
     // The exact path's limb number and its digits, on convert_exact's frame.
     NUMORA_SIZE(limbnum, sizeof(t_limbnum));
     NUMORA_SIZE(digits, LIMBNUM_DIGITS_MAX);
+    NUMORA_SIZE(double_digits, LIMBNUM_DOUBLE_DIGITS_MAX);
     // The text numora_symbol hands to gensym.
     NUMORA_SIZE(text, LIMBNUM_TEMPLATE_TEXT_SIZE);
     NUMORA_SIZE(slack, frame_slack);

@@ -56,6 +56,27 @@ check "hex literal"           0 "0.2"             -- 0x1p-3
 check "negative zero linux"   0 "0"               -- --style linux -0
 check "negative zero windows" 0 "-0"              -- --style windows -- -0
 check "non-finite"            0 "1.#INF${nl}-1.#INF${nl}1.#INF${nl}-1.#INF${nl}-1.#INF" -- inf -inf nan -nan bits:ffc00001
+# Doubles (--double): each value read by strtod or as 64 bits, written as a
+# double. 0.1 is 0x1.999999999999ap-4 (printf %a), 14 hex digits, which
+# precision 6 rounds up; 2^24 + 1 is 0x1000001; 2^-1074 is 4.94066e-324
+# (printf %.6g) and its radix 2 exponent is 1074 = 10000110010.
+check "double 0.1 radix 16"   0 "0.19999a"        -- --double --base 16 0.1
+check "double 0.1 17 digits"  0 "0.1999999999999a" -- --double --base 16 --precision 17 0.1
+check "double 2^24+1"         0 "1e+06"           -- --double --base 16 16777217
+check "double subnormal"      0 "4.94066e-324"    -- --double --base 10 5e-324
+check "double bits"           0 "1.79769e+308${nl}1e-10000110010" -- --double --base 10 bits:7fefffffffffffff --base 2 bits:0000000000000001
+check "double template"       0 "x=1.00000e+300;" -- --double --base 10 --format 'x=%.5e;' 1e300
+check "double non-finite"     0 "1.#INF${nl}-1.#INF" -- --double inf bits:fff8000000000000
+check "double bad bits"       1 ""                -- --double bits:12345678901234567
+check "float after double bits" 1 ""              -- bits:7fefffffffffffff
+check_stderr "double with read" "does not go with --read" -- --double --read 1
+# %r of doubles: the shortest digits (0.1 is "0.1" in radix 10 and its 14
+# hex digits in radix 16; 1e308's 48 significant bits, from
+# float.hex(1e308) = 0x1.1ccf385ebc8a0p+1023; 5e-324 is "5e-324", as
+# repr() has it).
+check "double %r radix 16"    0 "0.1999999999999a" -- --double --base 16 --format %r 0.1
+check "double %r radix 10"    0 "0.1${nl}5e-324"   -- --double --base 10 --format %r 0.1 5e-324
+check "double %r radix 2"     0 "1.00011100110011110011100001011110101111001000101e+1111111111" -- --double --base 2 --format %r 1e308
 check "upward"                0 "0.301"           -- --rounding upward --radix 10 --precision 3 0.3
 check "downward"              0 "-1.01"           -- --rounding downward --radix 10 --precision 3 -1.001
 check "toward zero"           0 "999"             -- --rounding towardzero --radix 10 --precision 3 999.7
