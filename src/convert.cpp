@@ -265,6 +265,7 @@ char *convert_shortest(char *out, const t_request *q, float f, t_limbpath path)
     return limbnum_write_layout(out, &q->layout, &n);
 }
 
+#if LIMBNUM_DOUBLE
 // A double: zero, the shortest digits, else the exact path (the fast
 // digits are the float's). The shortest digits are laid out as g at the
 // round-trip precision, "0" read past them up to it (a fixed layout's
@@ -288,6 +289,7 @@ char *convert_number(char *out, const t_request *q, double f, t_limbstyle style,
     }
     return convert_exact<double>(out, q, f, fpenv_direction(), style);
 }
+#endif
 
 char *convert_number(char *out, const t_request *q, float f, t_limbstyle style, t_limbpath path)
 {
@@ -1090,6 +1092,7 @@ int32_t limbnum_template_text(char *text, const t_limbtemplate *t, float f, int3
     return convert_template(text, t, f, r, precision, ebase, style, LIMBPATH_ANY);
 }
 
+#if LIMBNUM_DOUBLE
 int32_t limbnum_text(char *text, double f, int32_t r, int32_t precision, int32_t ebase,
     t_limbstyle style)
 {
@@ -1101,3 +1104,4 @@ int32_t limbnum_template_text(char *text, const t_limbtemplate *t, double f, int
 {
     return convert_general<double>(text, t, f, r, precision, ebase, style, LIMBPATH_EXACT);
 }
+#endif

@@ -231,6 +231,7 @@ void limbnum_expand(t_limbnum *x, float f, int32_t r, int32_t precision,
 }
 
 
+#if LIMBNUM_DOUBLE
 namespace {
 
 // The fraction of a double, F / 2^k with 0 < F < 2^53 and 1 <= k <= 1074,
@@ -352,3 +353,4 @@ void limbnum_expand(t_limbnum *x, double f, int32_t r, int32_t precision,
     LIMBNUM_CHECK(x->first >= 1 && x->first < x->end && x->end <= limbnum_capacity(x->radix));
     x->lead = limbnum_lead_of(x);
 }
+#endif

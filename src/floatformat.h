@@ -9,6 +9,14 @@
 // the least normal binade) to max_gap_exp (the largest binade).
 #pragma once
 
+// Whether the library holds the double's entries (1 unless the build says
+// otherwise). The plug-in of a float Pd takes a copy of the library made
+// without them, so that none of their code reaches it: the DLL's linker
+// keeps every global function it is given, used or not.
+#ifndef LIMBNUM_DOUBLE
+#define LIMBNUM_DOUBLE 1
+#endif
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>

@@ -320,6 +320,7 @@ int32_t limbnum_shortest_digits(char *out, float f, int32_t radix, int32_t *lead
         narrow_below, radix, lead);
 }
 
+#if LIMBNUM_DOUBLE
 int32_t limbnum_shortest_digits(char *out, double f, int32_t radix, int32_t *lead)
 {
     using F = t_formatof<double>;
@@ -328,3 +329,4 @@ int32_t limbnum_shortest_digits(char *out, double f, int32_t radix, int32_t *lea
     return t_shortwide<wide_words<double>>::shortest_digits<LIMBNUM_DOUBLE_SHORTEST_DIGITS_MAX>(out,
         parts.m, parts.e, narrow_below, radix, lead);
 }
+#endif
