@@ -43,6 +43,8 @@
 
 #include <bit>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cfenv>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +78,7 @@ static const char usage[] =
     "                   exponent radix into the nearest float (in the rounding\n"
     "                   direction) and print the shortest radix-10 text that\n"
     "                   reads back; a text that is no number is a bad value\n"
+    "  --double         with --read, read into the nearest double instead\n"
     "  --help, -h       print this text and exit\n"
     "  --version        print the version and exit\n"
     "  --               every word after it is a value\n"
@@ -113,6 +116,7 @@ static const char usage[] =
 
 struct t_settings {
     bool read = false;   // VALUEs are texts to read back into floats
+    bool dbl = false;    // --double: with --read, into doubles
     float base = 16.0f;
     int32_t precision = 6;
     int32_t ebase = 16;
@@ -275,10 +279,39 @@ static void convert(const t_settings *set, float f, t_out *o)
     out_line(o, text, len);
 }
 
+// With --double --read: the text read as a double, in the digit radix and
+// the exponent radix and the rounding direction, printed as the shortest
+// radix-10 text that reads back (std::to_chars' shortest form), the
+// infinities as the float's are. False for a text that is no number.
+static bool read_double(const t_settings *set, const char *s, size_t n, t_out *o)
+{
+    if (set->direction != FE_TONEAREST)
+        fesetround(set->direction);
+    double d = 0;
+    bool ok = limbnum_read(&d, s, n, digit_radix(set), set->ebase, fpenv_direction());
+    if (set->direction != FE_TONEAREST)
+        fesetround(FE_TONEAREST);
+    if (!ok)
+        return false;
+    char text[32];
+    int32_t len;
+    if (std::isinf(d)) {
+        const char *inf = d < 0 ? "-1.#INF" : "1.#INF";
+        len = (int32_t)strlen(inf);
+        memcpy(text, inf, (size_t)len);
+    } else {
+        len = (int32_t)(std::to_chars(text, text + sizeof text, d).ptr - text);
+    }
+    out_line(o, text, len);
+    return true;
+}
+
 // One VALUE: converted, or with --read read and printed; false when bad.
 static bool take_value(const t_settings *set, const char *s, size_t n, t_out *o)
 {
     float f;
+    if (set->read && set->dbl)
+        return read_double(set, s, n, o);
     if (set->read) {
         if (!read_value(set, s, n, &f))
             return false;
@@ -545,6 +578,8 @@ static t_walk walk(int argc, char **argv, t_settings *set, t_out *o, t_fault *fa
             return w;
         } else if (strcmp(a, "--read") == 0) {
             set->read = true;
+        } else if (strcmp(a, "--double") == 0) {
+            set->dbl = true;
         } else if (!takes_value(a)) {
             set_fault(fault, "unknown option", a, k);
         } else if (k + 1 >= argc) {

@@ -257,6 +257,15 @@ check "read downward"           0 "0.099999994" -- --rounding downward --read --
 check "read after a value"      0 "ff.8${nl}255.5" -- 255.5 --read ff.8
 check_err "read bad text"       1 "" "bad value 'xyz' (argument 4): not a number in radix 16" -- --read --base 16 xyz
 check_err "read names the exponent radix" 1 "" "not a number in radix 16 with exponent radix 10" -- --read --ebase 10 1.2.3
+# The exponent without its sign where "e" is no digit; a digit from radix 15.
+check "read unsigned exponent"  0 "100000"      -- --read --base 10 1e5
+check "read e as a digit"       0 "485"         -- --read --base 16 1e5
+# --double --read: the nearest double, its shortest radix-10 text.
+check "read double hexadecimal" 0 "0.1"         -- --double --read --base 16 0.1999999999999a
+check "read double tie to even" 0 "9007199254740992" -- --double --read --base 10 9007199254740993
+check "read double downward"    0 "0.09999999999999999" -- --rounding downward --double --read --base 10 0.1
+check "read double overflow"    0 "1.#INF${nl}1.7976931348623157e+308" -- --double --read --base 10 1e400 --rounding towardzero 1e400
+check_err "read double bad text" 1 "" "bad value '1e' (argument 5): not a number in radix 10" -- --double --read --base 10 1e
 check "shortest 0.1"            0 "0.1"         -- --base 10 --format %r 0.1
 check "shortest 1/3"            0 "0.33333334"  -- --base 10 --format %r 0.33333334
 check "shortest 2^24"           0 "16777216"    -- --base 10 --format %r 16777216
