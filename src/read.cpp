@@ -151,7 +151,7 @@ inline bool read_marker(const char *text, size_t len, size_t k, uint32_t radix)
 // stopped; SIZE_MAX for a text that is not a number. The loop keeps its
 // indexes in locals, which stores through v (char data may alias) would
 // not leave in registers.
-size_t read_mantissa(t_readtext *v, size_t len, size_t k, int64_t *places)
+[[gnu::always_inline]] inline size_t read_mantissa(t_readtext *v, size_t len, size_t k, int64_t *places)
 {
     const char *text = v->text;
     const uint8_t *values = v->values;
@@ -191,7 +191,7 @@ size_t read_mantissa(t_readtext *v, size_t len, size_t k, int64_t *places)
 // made sure of one from radix 15 on) and one or more digits of ebase to
 // the end, the magnitude saturated at READ_COUNT_MAX. False for a text
 // that is not a number.
-bool read_exponent(const char *text, size_t len, size_t k, uint32_t ebase, int64_t *exponent)
+[[gnu::always_inline]] inline bool read_exponent(const char *text, size_t len, size_t k, uint32_t ebase, int64_t *exponent)
 {
     const uint8_t *values = read_values_of((int32_t)ebase)->of;
     bool minus = k < len && text[k] == '-';
@@ -212,7 +212,7 @@ bool read_exponent(const char *text, size_t len, size_t k, uint32_t ebase, int64
 }
 
 // The whole pass: false for a text that is not a number.
-bool read_index(t_readtext *v, const char *text, size_t len, uint32_t radix, uint32_t ebase)
+[[gnu::always_inline]] inline bool read_index(t_readtext *v, const char *text, size_t len, uint32_t radix, uint32_t ebase)
 {
     *v = {text, read_values_of((int32_t)radix)->of, radix, 0, 0, SIZE_MAX, 0, false, true};
     size_t k = 0;
@@ -1089,25 +1089,25 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
     const char *last = p;
     int64_t exponent = 0;
     if (p < end) {
-        // The marker: the last digit read, or the char the digits stopped at.
-        const char *marker;
+        // The marker: the last digit read, or the char the digits stopped
+        // at; e, the exponent's first digit, past the sign where there is
+        // one, so that e[-1] is the sign or the marker.
+        const char *e;
         if (p > run && (*p == '+' || *p == '-') && values[(uint8_t)p[-1]] == 14) {
-            marker = p - 1;
-            last = marker;
+            last = p - 1;
             count--;
+            e = p + 1;
         } else if (values[(uint8_t)*p] == 14) {
             // No digit here, so the radix is at most 14: the sign is
             // optional.
-            marker = p;
+            e = p + 1 + (p + 1 < end && (p[1] == '+' || p[1] == '-'));
         } else {
             return false;
         }
-        const char *e = marker + 1;
-        bool eminus = e < end && *e == '-';
-        e += e < end && (*e == '+' || *e == '-');
         if (end - e < 1 || end - e > READ_SCAN_EXPONENT_DIGITS)
             return false;
         const uint8_t *evalues = read_values_of((int32_t)ebase)->of;
+        bool eminus = e[-1] == '-';
         for (; e < end; e++) {
             uint32_t d = evalues[(uint8_t)*e];
             if (d >= ebase)
@@ -1241,6 +1241,31 @@ inline bool read_one_product(typename t_formatof<T>::bits_t *bits, uint64_t w, i
     return true;
 }
 
+// V = w * radix^q, w the integer of all the significant digits, where
+// they are at most `digits` (radix^digits <= 2^64): V's digits are
+// d1 ... dn and V = 0.d1 ... dn * radix^lead. False for more digits.
+bool read_all_digits(const t_readtext *v, uint64_t *w, int64_t *q)
+{
+    const int32_t most = read_pow_radixes.of[v->radix].digits;
+    uint64_t x = 0;
+    int32_t n = 0;
+    for (size_t j = v->first; j <= v->last; j += 1 + (j + 1 == v->point)) {
+        if (++n > most)
+            return false;
+        x = x * v->radix + v->values[(uint8_t)v->text[j]];
+    }
+    *w = x;
+    *q = v->lead - n;
+    return true;
+}
+
+// Whether the format's entry scans the text and tries the one product
+// before the search: the float's does (limbnum_read); the double's goes
+// to the index at once, and the one product is tried there, on the
+// indexed digits.
+template <typename T>
+inline constexpr bool read_scanned = sizeof(T) == sizeof(float);
+
 // The texts that the one product leaves: the index and the search.
 template <typename T>
 [[gnu::noinline]] bool read_searched(T *out, const char *text, size_t len, uint32_t radix,
@@ -1258,48 +1283,49 @@ template <typename T>
             return false;
         minus = v.minus;
         t_readround round = read_round_of(dir, minus);
+        uint64_t w;
+        int64_t q;
         if (v.zero)
             bits = 0;
         else if (v.lead >= R::lead_over || v.lead <= R::lead_under)
             bits = read_far<T>(&v, round);
-        else
+        else if (read_scanned<T> || !read_all_digits(&v, &w, &q)
+            || !read_one_product<T>(&bits, w, q, radix, dir, minus))
             bits = read_round<T>(read_floor<T>(&v, round), round);
     }
     *out = std::bit_cast<T>(bits | (bits_t)minus << (t_formatof<T>::total_bits - 1));
     return true;
 }
 
-// The reader of either format: the scan and the one product, else the
-// search.
-template <typename T>
-[[gnu::always_inline]] inline bool read_as(T *out, const char *text, size_t len, int32_t r,
-    int32_t ebase, t_fpdirection dir)
+} // namespace
+
+// The float: the scan and the one product, else the search.
+bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
+    t_fpdirection dir)
 {
-    using bits_t = typename t_formatof<T>::bits_t;
     // Clamped as limbnum_clamp_radix does, the common radix at one test.
     uint32_t radix = (uint32_t)r - 2 <= 62 ? (uint32_t)r : (uint32_t)limbnum_clamp_radix(r);
     uint32_t eradix =
         (uint32_t)ebase - 2 <= 62 ? (uint32_t)ebase : (uint32_t)limbnum_clamp_radix(ebase);
     t_readshort s;
-    bits_t bits = 0;
+    uint32_t bits = 0;
     if (read_scan(&s, text, len, radix, eradix)
-        && (s.w == 0 || read_one_product<T>(&bits, s.w, s.q, radix, dir, s.minus))) {
-        *out = std::bit_cast<T>(bits | (bits_t)s.minus << (t_formatof<T>::total_bits - 1));
+        && (s.w == 0 || read_one_product<float>(&bits, s.w, s.q, radix, dir, s.minus))) {
+        *out = std::bit_cast<float>(bits | (uint32_t)s.minus << 31);
         return true;
     }
     return read_searched(out, text, len, radix, eradix, dir);
 }
 
-} // namespace
-
-bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
-    t_fpdirection dir)
-{
-    return read_as(out, text, len, r, ebase, dir);
-}
-
+// The double: the index, then the one product where the digits allow it,
+// else the search. The scan is called from the float's entry alone, which
+// lets the compiler fold it into that entry as one function; a second
+// call, from here, cost the float's common texts 2 to 3 per cent more
+// instructions (bench/icount.sh).
 bool limbnum_read(double *out, const char *text, size_t len, int32_t r, int32_t ebase,
     t_fpdirection dir)
 {
-    return read_as(out, text, len, r, ebase, dir);
+    uint32_t radix = (uint32_t)limbnum_clamp_radix(r);
+    uint32_t eradix = (uint32_t)limbnum_clamp_radix(ebase);
+    return read_searched(out, text, len, radix, eradix, dir);
 }
