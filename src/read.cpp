@@ -1,22 +1,27 @@
-// read: a text to the float nearest its value, by exact comparison.
+// read: a text to the float (or double) nearest its value, by exact
+// comparison. One code serves both formats: each stage takes the format as
+// a compile-time parameter (t_formatof<T>, floatformat.h) and derives its
+// bounds from it (t_readformat); the float's words below, the double's in
+// brackets.
 //
 // One pass over the text checks it and indexes it: where its significant
 // digits start and end, where the point is, and the power of the radix
 // that places them, so that the text's magnitude is
 //     V = 0.d1 d2 ... dn * radix^lead,    d1 and dn not 0.
-// A lead far outside the floats' range decides at once. Otherwise V is
+// A lead far outside the format's range decides at once. Otherwise V is
 // compared exactly with candidate values x = M * 2^k: x's digits are made
 // most significant first, per_limb of them at a time as a limb number
 // holds them, and compared with the text's digits taken the same way, so
-// a comparison reads no further than the first difference. The float
-// patterns in order of value are searched for the last boundary at or
-// below V: the values themselves for a directed rounding, the midpoints
-// between neighbours to nearest. Two integer approximations bracket V,
-// within 2^-51 of it: where no boundary lies between them they decide
+// a comparison reads no further than the first difference. The patterns
+// in order of value are searched for the last boundary at or below V: the
+// values themselves for a directed rounding, the midpoints between
+// neighbours to nearest. Two integer approximations bracket V, within
+// 2^-51 of it (2^-48): where no boundary lies between them they decide
 // alone, with no comparison, as they do for every V farther from a
-// boundary than 2^-27 of a float's step. Else they name the pattern to
-// try first, and two comparisons settle it; a bisection would finish a
-// search that they leave open. The result is built from its bits.
+// boundary than 2^-27 of a float's step. Else they bound the search: one
+// comparison settles a float, whose bracket holds one boundary at the
+// most (a bisection among the few a double's holds). The result is built
+// from its bits.
 //
 // Most texts take a shorter way first. A scan of the common text (a
 // sign, digits, a point, an exponent of a few digits) makes the integer w
@@ -26,7 +31,9 @@
 // normal float unless V lies within the product's error of a boundary.
 // Every text that way leaves undecided, or that the scan does not take
 // (more digits, a long exponent, subnormal or overflowing values, the
-// infinities, no number), is read from its start as above.
+// infinities, no number), is read from its start as above. A double's
+// text is indexed first, and the same one product tried on its digits
+// where they fit 64 bits and radix^q lies in the table.
 #include "read.h"
 
 #include "floatformat.h"
@@ -36,6 +43,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -1264,7 +1272,7 @@ bool read_all_digits(const t_readtext *v, uint64_t *w, int64_t *q)
 // to the index at once, and the one product is tried there, on the
 // indexed digits.
 template <typename T>
-inline constexpr bool read_scanned = sizeof(T) == sizeof(float);
+inline constexpr bool read_scanned = std::is_same_v<T, float>;
 
 // The texts that the one product leaves: the index and the search.
 template <typename T>

@@ -449,10 +449,10 @@ TEST_P(Read, WholeNumbersReadAsThemselves)
 // The exponent without its sign, where the marker is no digit (radix 14
 // and below): "1e5" reads as "1e+5". From radix 15 on "e" is a digit and
 // the same text is a whole number. Each text read as a float and as a
-// double, through the scan and the one product, and through the search
-// (more digits than 64 bits hold, an exponent of many digits, a
-// subnormal); the expected values are exact integers and the compiler's
-// own correctly rounded literals.
+// double: for the float through the scan and the one product, and through
+// the index and the search (more digits than 64 bits hold, an exponent of
+// many digits, a subnormal); the expected values are exact integers and
+// the compiler's own correctly rounded literals.
 struct t_unsignedcase {
     std::string_view text;
     int32_t radix;
