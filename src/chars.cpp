@@ -187,10 +187,9 @@ static_assert(chars_value(chars_exact_values, '+') == CHARS_NONE
     && chars_value(chars_exact_values, '#') == 60 && 60 >= CHARS_FOLDED_MAX);
 
 // Where the exponent's digits would start if text[k] opened an exponent:
-// past "e" (or "E" where capitals fold) and the sign after it; 0 where
-// text[k] opens none. This is the grammar's one rule for the exponent's
-// opening, and the place where a marker followed directly by digits (in
-// the radixes in which "e" is no digit) would join it.
+// past "e" (or "E" where capitals fold) and the sign after it, or, in the
+// radixes in which "e" is no digit, past the marker alone; 0 where text[k]
+// opens none. This is the grammar's one rule for the exponent's opening.
 inline size_t chars_exponent_start(const char *text, size_t len, size_t k, uint32_t radix)
 {
     char c = text[k];
@@ -198,7 +197,9 @@ inline size_t chars_exponent_start(const char *text, size_t len, size_t k, uint3
         return 0;
     if (k + 1 < len && (text[k + 1] == '+' || text[k + 1] == '-'))
         return k + 2;
-    return 0;
+    // Where "e" is no digit of the radix (up to radix 14), its exponent
+    // digits may also follow it directly: "1e5".
+    return chars_values_of(radix)[(uint8_t)'e'] >= radix ? k + 1 : 0;
 }
 
 // The longest number at the start of a text, and what the result's

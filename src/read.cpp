@@ -1,22 +1,27 @@
-// read: a text to the float nearest its value, by exact comparison.
+// read: a text to the float (or double) nearest its value, by exact
+// comparison. One code serves both formats: each stage takes the format as
+// a compile-time parameter (t_formatof<T>, floatformat.h) and derives its
+// bounds from it (t_readformat); the float's words below, the double's in
+// brackets.
 //
 // One pass over the text checks it and indexes it: where its significant
 // digits start and end, where the point is, and the power of the radix
 // that places them, so that the text's magnitude is
 //     V = 0.d1 d2 ... dn * radix^lead,    d1 and dn not 0.
-// A lead far outside the floats' range decides at once. Otherwise V is
+// A lead far outside the format's range decides at once. Otherwise V is
 // compared exactly with candidate values x = M * 2^k: x's digits are made
 // most significant first, per_limb of them at a time as a limb number
 // holds them, and compared with the text's digits taken the same way, so
-// a comparison reads no further than the first difference. The float
-// patterns in order of value are searched for the last boundary at or
-// below V: the values themselves for a directed rounding, the midpoints
-// between neighbours to nearest. Two integer approximations bracket V,
-// within 2^-51 of it: where no boundary lies between them they decide
+// a comparison reads no further than the first difference. The patterns
+// in order of value are searched for the last boundary at or below V: the
+// values themselves for a directed rounding, the midpoints between
+// neighbours to nearest. Two integer approximations bracket V, within
+// 2^-51 of it (2^-48): where no boundary lies between them they decide
 // alone, with no comparison, as they do for every V farther from a
-// boundary than 2^-27 of a float's step. Else they name the pattern to
-// try first, and two comparisons settle it; a bisection would finish a
-// search that they leave open. The result is built from its bits.
+// boundary than 2^-27 of a float's step. Else they bound the search: one
+// comparison settles a float, whose bracket holds one boundary at the
+// most (a bisection among the few a double's holds). The result is built
+// from its bits.
 //
 // Most texts take a shorter way first. A scan of the common text (a
 // sign, digits, a point, an exponent of a few digits) makes the integer w
@@ -26,15 +31,19 @@
 // normal float unless V lies within the product's error of a boundary.
 // Every text that way leaves undecided, or that the scan does not take
 // (more digits, a long exponent, subnormal or overflowing values, the
-// infinities, no number), is read from its start as above.
+// infinities, no number), is read from its start as above. A double's
+// text is indexed first, and the same one product tried on its digits
+// where they fit 64 bits and radix^q lies in the table.
 #include "read.h"
 
+#include "floatformat.h"
 #include "mul128.h"
 #include "powers.h"
 #include "radix.h"
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -71,8 +80,11 @@ constexpr uint8_t read_value(const t_digitvalues &t, char c)
     return t.of[(uint8_t)c];
 }
 
-// Radix 35 is the last without a capital letter among its digits.
+// Radix 35 is the last without a capital letter among its digits; radix
+// 15 the first with "e" among them.
 inline constexpr int32_t READ_FOLDED_MAX = 35;
+inline constexpr int32_t READ_E_DIGIT = 15;
+static_assert(dgt[READ_E_DIGIT - 1] == 'e');
 static_assert(dgt[READ_FOLDED_MAX] == 'A' && dgt[READ_FOLDED_MAX - 1] == 'z');
 // The sign, the point and the NUL are digits of no radix, so the parts of
 // a text never overlap; "e" is a digit from radix 15 on; the folded "L" is
@@ -131,13 +143,15 @@ bool read_infinity(const char *text, size_t len, bool *minus)
 }
 
 // Whether text[k] starts the exponent: "e", or "E" in a radix whose
-// capitals fold, and a sign after it.
+// capitals fold. In a radix of at most 14, where neither is a digit, the
+// marker alone starts it and a sign after it is optional; from radix 15
+// on, where "e" is a digit, only a marker with a sign after it does.
 inline bool read_marker(const char *text, size_t len, size_t k, uint32_t radix)
 {
     char c = text[k];
     if (c != 'e' && (c != 'E' || radix > READ_FOLDED_MAX))
         return false;
-    return k + 1 < len && (text[k + 1] == '+' || text[k + 1] == '-');
+    return radix < READ_E_DIGIT || (k + 1 < len && (text[k + 1] == '+' || text[k + 1] == '-'));
 }
 
 // The mantissa from text[k]: digits and at most one point, up to the end
@@ -145,7 +159,7 @@ inline bool read_marker(const char *text, size_t len, size_t k, uint32_t radix)
 // stopped; SIZE_MAX for a text that is not a number. The loop keeps its
 // indexes in locals, which stores through v (char data may alias) would
 // not leave in registers.
-size_t read_mantissa(t_readtext *v, size_t len, size_t k, int64_t *places)
+[[gnu::always_inline]] inline size_t read_mantissa(t_readtext *v, size_t len, size_t k, int64_t *places)
 {
     const char *text = v->text;
     const uint8_t *values = v->values;
@@ -181,14 +195,16 @@ size_t read_mantissa(t_readtext *v, size_t len, size_t k, int64_t *places)
     return k;
 }
 
-// The exponent from text[k], its sign: the sign and one or more digits of
-// ebase to the end, the magnitude saturated at READ_COUNT_MAX. False for a
-// text that is not a number.
-bool read_exponent(const char *text, size_t len, size_t k, uint32_t ebase, int64_t *exponent)
+// The exponent from text[k], just past its marker: an optional sign (read_marker
+// made sure of one from radix 15 on) and one or more digits of ebase to
+// the end, the magnitude saturated at READ_COUNT_MAX. False for a text
+// that is not a number.
+[[gnu::always_inline]] inline bool read_exponent(const char *text, size_t len, size_t k, uint32_t ebase, int64_t *exponent)
 {
     const uint8_t *values = read_values_of((int32_t)ebase)->of;
-    bool minus = text[k] == '-';
-    if (++k == len)
+    bool minus = k < len && text[k] == '-';
+    k += k < len && (text[k] == '-' || text[k] == '+');
+    if (k == len)
         return false;
     int64_t mag = 0;
     for (; k < len; k++) {
@@ -204,7 +220,7 @@ bool read_exponent(const char *text, size_t len, size_t k, uint32_t ebase, int64
 }
 
 // The whole pass: false for a text that is not a number.
-bool read_index(t_readtext *v, const char *text, size_t len, uint32_t radix, uint32_t ebase)
+[[gnu::always_inline]] inline bool read_index(t_readtext *v, const char *text, size_t len, uint32_t radix, uint32_t ebase)
 {
     *v = {text, read_values_of((int32_t)radix)->of, radix, 0, 0, SIZE_MAX, 0, false, true};
     size_t k = 0;
@@ -216,7 +232,7 @@ bool read_index(t_readtext *v, const char *text, size_t len, uint32_t radix, uin
     k = read_mantissa(v, len, k, &places);
     if (k == SIZE_MAX)
         return false;
-    // The marker, and its sign at k + 1.
+    // The marker, and what follows it from k + 1.
     if (k < len && !read_exponent(text, len, k + 1, ebase, &exponent))
         return false;
     v->lead = places + exponent;
@@ -226,78 +242,130 @@ bool read_index(t_readtext *v, const char *text, size_t len, uint32_t radix, uin
 // ---------------------------------------------------------------------------
 // The candidates and their digits.
 
-// The patterns of the positive floats, 0 to 0x7f7fffff, in the order of
-// their values, and past them READ_TOP, infinity's pattern, read as the
-// value 2^128 (the next float in the last binade's steps).
-inline constexpr uint32_t READ_TOP = 0x7f800000;
-inline constexpr uint32_t READ_LARGEST = READ_TOP - 1;
+// The bounds of one format T, from t_formatof<T>. The patterns of the
+// positive values, 0 to the largest finite one, in the order of their
+// values, and past them top, infinity's pattern, read as the value
+// 2^(max_gap_exp + sig_bits) (the next one in the last binade's steps):
+// 2^128 for the float, 2^1024 for the double.
+template <typename T>
+struct t_readformat {
+    using F = t_formatof<T>;
+    using bits_t = typename F::bits_t;
+    static constexpr bits_t top = F::infinity_bits;
+    static constexpr bits_t largest = top - 1;
+    // The binades of the normal values: V in [2^b, 2^(b + 1)), b from
+    // least_binade to most_binade.
+    static constexpr int32_t least_binade = F::min_gap_exp + F::fraction_bits;
+    static constexpr int32_t most_binade = F::max_gap_exp + F::fraction_bits;
+    // A candidate's M is below 2^m_bits (a midpoint's 2m + 1); its k runs
+    // from min_gap_exp - 1 (the least midpoint) to max_k (top's value).
+    static constexpr int32_t m_bits = F::sig_bits + 1;
+    static constexpr int32_t max_k = F::max_gap_exp + 1;
+    // A candidate x <= 2^(max_gap_exp + sig_bits): its integer part has
+    // at most int_bits bits, its fraction at most fraction_bits after the
+    // point, both in `words` 32-bit words.
+    static constexpr int32_t int_bits = F::max_gap_exp + F::sig_bits + 1;
+    static constexpr int32_t fraction_bits = 1 - F::min_gap_exp;
+    static constexpr int32_t words =
+        (int_bits > fraction_bits ? int_bits + 31 : fraction_bits + 31) / 32;
+    // M << s, s below 32, spans this many words.
+    static constexpr int32_t span = (m_bits + 31 + 31) / 32;
+    // The lead outside the range that needs the comparisons: V >=
+    // radix^(lead - 1) >= 2^int_bits > top's value at lead_over and above;
+    // V < radix^lead <= 2^-fraction_bits, below half the least subnormal,
+    // at lead_under and below.
+    static constexpr int64_t lead_over = int_bits + 1;
+    static constexpr int64_t lead_under = -fraction_bits;
+};
+static_assert(t_readformat<float>::top == 0x7f800000 && t_readformat<float>::int_bits == 129
+    && t_readformat<float>::fraction_bits == 150 && t_readformat<float>::words == 5
+    && t_readformat<float>::span == 2 && t_readformat<float>::lead_over == 130
+    && t_readformat<float>::lead_under == -150 && t_readformat<float>::least_binade == -126
+    && t_readformat<float>::most_binade == 127);
+static_assert(t_readformat<double>::top == 0x7ff0000000000000 && t_readformat<double>::int_bits == 1025
+    && t_readformat<double>::fraction_bits == 1075 && t_readformat<double>::words == 34
+    && t_readformat<double>::span == 3 && t_readformat<double>::least_binade == -1022
+    && t_readformat<double>::most_binade == 1023);
 
 // A value x = M * 2^k. Every candidate is a pattern's value m * 2^e (m <
-// 2^24, -149 <= e <= 105) or the midpoint (2m + 1) * 2^(e - 1) between it
-// and the next: M < 2^25, -150 <= k <= 105, and x <= 2^128.
+// 2^sig_bits, min_gap_exp <= e <= max_k) or the midpoint (2m + 1) * 2^(e
+// - 1) between it and the next: M < 2^m_bits, min_gap_exp - 1 <= k <=
+// max_k, and x <= top's value.
 struct t_candidate {
-    uint32_t M;
+    uint64_t M;
     int32_t k;
 };
 
-constexpr t_candidate read_value_of(uint32_t b)
+template <typename T>
+constexpr t_candidate read_value_of(typename t_formatof<T>::bits_t b)
 {
-    uint32_t field = b >> 23, fraction = b & 0x7fffff;
+    using F = t_formatof<T>;
+    int32_t field = (int32_t)(b >> F::fraction_bits);
+    uint64_t fraction = (uint64_t)(b & F::fraction_mask);
     if (field == 0)
-        return {fraction, -149};
-    return {fraction | 0x800000, (int32_t)field - 150};
+        return {fraction, F::min_gap_exp};
+    return {fraction | (uint64_t)F::hidden_bit, field - F::bias - F::fraction_bits};
 }
 
-constexpr t_candidate read_midpoint_of(uint32_t b)
+template <typename T>
+constexpr t_candidate read_midpoint_of(typename t_formatof<T>::bits_t b)
 {
-    t_candidate x = read_value_of(b);
+    t_candidate x = read_value_of<T>(b);
     return {2 * x.M + 1, x.k - 1};
 }
-static_assert(read_value_of(READ_TOP).M == 1u << 23 && read_value_of(READ_TOP).k == 105);
-static_assert(read_midpoint_of(0).M == 1 && read_midpoint_of(0).k == -150);
+static_assert(read_value_of<float>(t_readformat<float>::top).M == 1u << 23
+    && read_value_of<float>(t_readformat<float>::top).k == 105);
+static_assert(read_midpoint_of<float>(0).M == 1 && read_midpoint_of<float>(0).k == -150);
+static_assert(read_value_of<double>(t_readformat<double>::top).M == (uint64_t)1 << 52
+    && read_value_of<double>(t_readformat<double>::top).k == 972);
+static_assert(read_midpoint_of<double>(0).k == -1075);
 
-// 32-bit words of x's integer part (below 2^129) and of its fraction (at
-// most 150 bits after the point).
-inline constexpr int32_t READ_INT_BITS = 129;
-inline constexpr int32_t READ_FRACTION_BITS = 150;
-inline constexpr int32_t READ_WORDS = 5;
-static_assert(32 * READ_WORDS >= READ_INT_BITS && 32 * READ_WORDS >= READ_FRACTION_BITS);
-// M << (k % 32) spans two words from word k / 32, which for k <= 105 is 3.
-static_assert(105 / 32 + 1 < READ_WORDS);
+// The words the placements below write stay within `words`: M << (k % 32)
+// spans `span` words from word k / 32; a fraction's, shifted up to a
+// whole number of words, its last `span`.
+template <typename T>
+constexpr bool read_words_hold()
+{
+    using R = t_readformat<T>;
+    return 32 * R::words >= R::int_bits && 32 * R::words >= R::fraction_bits
+        && R::max_k / 32 + R::span <= R::words && R::span <= 3 && R::m_bits <= 64;
+}
+static_assert(read_words_hold<float>() && read_words_hold<double>());
 
 // x's digits are compared a piece at a time: per_limb digits, aligned on
 // the radix point as a limb number's limbs are, each an integer below
-// modulus. The integer part takes at most ceil(129 / shift) limbs, as
-// modulus >= 2^shift.
-constexpr int32_t read_int_limbs_bound()
+// modulus. The integer part takes at most ceil(int_bits / shift) limbs,
+// as modulus >= 2^shift.
+constexpr int32_t read_int_limbs_bound(int32_t int_bits)
 {
     int32_t most = 0;
     for (int32_t radix = 2; radix <= 64; radix++) {
         int32_t sh = limbnum_radixes.of[radix].shift;
-        most = (READ_INT_BITS + sh - 1) / sh > most ? (READ_INT_BITS + sh - 1) / sh : most;
+        most = (int_bits + sh - 1) / sh > most ? (int_bits + sh - 1) / sh : most;
     }
     return most;
 }
-// shift >= 26 everywhere: five limbs.
-inline constexpr int32_t READ_INT_LIMBS = read_int_limbs_bound();
-static_assert(READ_INT_LIMBS == 5);
+// shift >= 26 everywhere: five limbs for a float, 40 for a double.
+static_assert(read_int_limbs_bound(129) == 5 && read_int_limbs_bound(1025) == 40);
 
 // x's pieces: the integer part's limbs, limb[0] the units limb and
 // limb[limbs - 1] the next to read; then the fraction's, made one at a
 // time from frac, the fraction times 2^(32 * words) with its most
 // significant word first. words drops the zero words at its end, and is 0
 // once no piece of the fraction is left to make.
+template <typename T>
 struct t_xdigits {
-    uint32_t limb[READ_INT_LIMBS];
+    uint32_t limb[read_int_limbs_bound(t_readformat<T>::int_bits)];
     int32_t limbs;
-    uint32_t frac[READ_WORDS];
+    uint32_t frac[t_readformat<T>::words];
     int32_t words;
 };
 
 // The integer in u[0..n), n >= 1 and u[n - 1] not 0, least significant
 // word first (consumed), as limbs: a division by modulus for each limb
 // but the leading one.
-void read_integer_limbs(t_xdigits *x, uint32_t *u, int32_t n, uint32_t modulus)
+template <typename T>
+void read_integer_limbs(t_xdigits<T> *x, uint32_t *u, int32_t n, uint32_t modulus)
 {
     while (n > 1 || u[0] >= modulus) {
         uint64_t rem = 0;
@@ -313,36 +381,52 @@ void read_integer_limbs(t_xdigits *x, uint32_t *u, int32_t n, uint32_t modulus)
 }
 
 // x's integer part and fraction.
-void read_digits_of(t_xdigits *x, t_candidate c, uint32_t modulus)
+template <typename T>
+void read_digits_of(t_xdigits<T> *x, t_candidate c, uint32_t modulus)
 {
-    uint32_t u[READ_WORDS] = {};
+    using R = t_readformat<T>;
+    uint32_t u[R::words] = {};
     int32_t n = 0;
     x->limbs = 0;
     x->words = 0;
     if (c.k >= 0) {
-        uint64_t g = (uint64_t)c.M << (c.k % 32);
-        int32_t w = c.k / 32;
+        // M << s, below 2^(m_bits + 31), in span words from word w.
+        int32_t w = c.k / 32, s = c.k % 32;
+        uint64_t g = c.M << s;
         u[w] = (uint32_t)g;
         u[w + 1] = (uint32_t)(g >> 32);
-        n = w + 2;
+        if constexpr (R::span > 2)
+            u[w + 2] = s != 0 ? (uint32_t)(c.M >> (64 - s)) : 0;
+        n = w + R::span;
         while (n > 0 && u[n - 1] == 0)
             n--;
     } else {
         int32_t s = -c.k;
-        uint32_t fraction = c.M;
-        if (s < 32) {
-            u[0] = c.M >> s;
+        uint64_t fraction = c.M;
+        // The integer part M >> s is 0 from s = m_bits on: for a float's
+        // M it fits one word, for a double's two.
+        constexpr int32_t whole = R::m_bits <= 32 ? 32 : 64;
+        if (s < whole) {
+            uint64_t i = c.M >> s;
+            u[0] = (uint32_t)i;
             n = u[0] != 0;
-            fraction = c.M & ((1u << s) - 1);
+            if constexpr (whole > 32) {
+                u[1] = (uint32_t)(i >> 32);
+                n = u[1] != 0 ? 2 : n;
+            }
+            fraction = c.M & (((uint64_t)1 << s) - 1);
         }
         // fraction / 2^s as words: shifted up to a whole number of words,
-        // it spans the last two (M < 2^25).
-        int32_t words = (s + 31) / 32;
-        uint64_t g = (uint64_t)fraction << (32 * words - s);
+        // it spans the last `span` of them (fraction < 2^m_bits).
+        int32_t words = (s + 31) / 32, up = 32 * words - s;
+        uint64_t g = fraction << up;
         memset(x->frac, 0, sizeof x->frac);
         x->frac[words - 1] = (uint32_t)g;
         if (words >= 2)
             x->frac[words - 2] = (uint32_t)(g >> 32);
+        if constexpr (R::span > 2)
+            if (words >= 3)
+                x->frac[words - 3] = up != 0 ? (uint32_t)(fraction >> (64 - up)) : 0;
         x->words = words;
         while (x->words > 0 && x->frac[x->words - 1] == 0)
             x->words--;
@@ -353,7 +437,8 @@ void read_digits_of(t_xdigits *x, t_candidate c, uint32_t modulus)
 
 // The next piece of the fraction: the fraction times modulus, the part
 // above the point taken off.
-inline uint32_t read_fraction_piece(t_xdigits *x, uint32_t modulus)
+template <typename T>
+inline uint32_t read_fraction_piece(t_xdigits<T> *x, uint32_t modulus)
 {
     uint64_t carry = 0;
     for (int32_t i = x->words - 1; i >= 0; i--) {
@@ -367,7 +452,8 @@ inline uint32_t read_fraction_piece(t_xdigits *x, uint32_t modulus)
 }
 
 // The next piece of x, false past its last.
-inline bool read_next_piece(t_xdigits *x, uint32_t modulus, uint32_t *piece)
+template <typename T>
+inline bool read_next_piece(t_xdigits<T> *x, uint32_t modulus, uint32_t *piece)
 {
     if (x->limbs > 0)
         *piece = x->limb[--x->limbs];
@@ -379,7 +465,8 @@ inline bool read_next_piece(t_xdigits *x, uint32_t modulus, uint32_t *piece)
 }
 
 // Whether any piece of x is left that is not 0.
-bool read_rest_nonzero(const t_xdigits *x)
+template <typename T>
+bool read_rest_nonzero(const t_xdigits<T> *x)
 {
     if (x->words > 0)
         return true;
@@ -396,7 +483,8 @@ bool read_rest_nonzero(const t_xdigits *x)
 // leading digit, and x's lead. For x < 1 the fraction's zero pieces go
 // first, and the zeros in front of the first non-zero one. It stops early
 // once x's lead is below the text's, where V > x whatever follows.
-int64_t read_x_lead(t_xdigits *x, const t_readtext *v, const t_radixparams *rp,
+template <typename T>
+int64_t read_x_lead(t_xdigits<T> *x, const t_readtext *v, const t_radixparams *rp,
     uint32_t *piece, int32_t *n)
 {
     if (x->limbs > 0) {
@@ -448,10 +536,11 @@ inline uint32_t read_text_piece(const t_readtext *v, const t_radixparams *rp, si
 // The sign of V - x: the leads first, then piece by piece, the text's
 // digits taken as x's pieces lie; past the text's last non-zero digit,
 // and past x's last piece, the rest decides.
+template <typename T>
 int read_compare(const t_readtext *v, t_candidate c)
 {
     const t_radixparams *rp = &limbnum_radixes.of[v->radix];
-    t_xdigits x;
+    t_xdigits<T> x;
     read_digits_of(&x, c, rp->modulus);
     uint32_t piece;
     int32_t n;
@@ -506,11 +595,26 @@ constexpr uint64_t read_reciprocal(uint32_t r, int32_t n)
 }
 
 // radix^(2^i) and radix^-(2^i) for i below READ_POWERS, truncated. The
-// approximation's power runs from radix^-213 (lead -149, 64 digits taken)
-// to radix^128 (lead 129, one digit), within the 2^READ_POWERS - 1 that
-// the table composes.
-inline constexpr int32_t READ_POWERS = 8;
-static_assert((1 << READ_POWERS) - 1 >= 149 + 64 && (1 << READ_POWERS) - 1 >= 129);
+// approximation's power is lead - used, lead inside (lead_under,
+// lead_over) and used from 1 to 64 digits: from radix^-213 (lead -149, 64
+// digits taken) to radix^128 (lead 129, one digit) for a float, to
+// radix^-1138 and radix^1024 for a double. A format reads the first
+// read_powers_used of the entries, whose 2^n - 1 covers its range; the
+// table holds the most any format reads.
+constexpr int32_t read_powers_used(int64_t lead_under, int64_t lead_over)
+{
+    int64_t most = 64 - lead_under - 1 > lead_over - 2 ? 64 - lead_under - 1 : lead_over - 2;
+    int32_t n = 0;
+    while (((int64_t)1 << n) - 1 < most)
+        n++;
+    return n;
+}
+template <typename T>
+inline constexpr int32_t read_powers_of =
+    read_powers_used(t_readformat<T>::lead_under, t_readformat<T>::lead_over);
+static_assert(read_powers_of<float> == 8 && read_powers_of<double> == 11);
+inline constexpr int32_t READ_POWERS = read_powers_of<double>;
+static_assert(READ_POWERS >= read_powers_of<float>);
 
 struct t_powerrow {
     t_approx up[READ_POWERS];
@@ -591,14 +695,29 @@ struct t_bracket {
 
 // V's leading digits, up to the 64 bits they fill, times the power of the
 // radix that places them. Every step truncates, so the product lies on or
-// below V, and by less than 2^-53 of V: the digits cut at 58 bits or more;
-// a table entry radix^(+-2^i) within (2^(i + 1) - 1) * 2^-63 of its power
-// after its squarings, at most 502 * 2^-63 for the eight together; at most
-// eight products of 2^-63 each. One unit of its last bit less, it lies
-// strictly below V. Raised by 2^-52 of itself and one unit, it lies on or
-// above V (rounded up again where the raise carries out of 64 bits),
-// within 2^-51 of it: less than 2^-27 of a float's step, so that the two
-// hold one boundary at the most.
+// below V, and by less than u * 2^-63 of V, with n = read_powers_of<T>:
+// the digits cut at 58 bits or more, 64 units; a table entry
+// radix^(+-2^i) within (2^(i + 1) - 1) units of its power after its
+// squarings, at most 2^(n + 1) - 2 - n for the n together; at most n
+// products of one unit each. So u = 2^(n + 1) + 62: 574 for a float, below
+// 2^10, and 4158 for a double, below 2^13; the product lies within 2^-53
+// of V for a float, 2^-50 for a double: 2^-(raise + 1) (read_raise_of).
+// One unit of its last bit less, it lies strictly below V. Raised by
+// 2^-raise of itself and one unit, it lies on or above V (rounded up
+// again where the raise carries out of 64 bits), within 2^-(raise - 1) of
+// it. For a float, 2^-51, less than 2^-27 of its step, so that the two
+// hold one boundary at the most; for a double, 2^-48, less than 2^5 of
+// its steps.
+constexpr int32_t read_raise(int32_t powers)
+{
+    int64_t units = ((int64_t)1 << (powers + 1)) + 62;
+    return 62 - (int32_t)std::bit_width((uint64_t)units - 1);
+}
+template <typename T>
+inline constexpr int32_t read_raise_of = read_raise(read_powers_of<T>);
+static_assert(read_raise_of<float> == 52 && read_raise_of<double> == 49);
+
+template <typename T>
 t_bracket read_bracket(const t_readtext *v)
 {
     const t_powerrow &row = read_powers.of[v->radix];
@@ -618,26 +737,34 @@ t_bracket read_bracket(const t_readtext *v)
             a = read_approx_mul(a, steps[i]);
     t_bracket b;
     b.lo = a.m > (uint64_t)1 << 63 ? t_approx{a.m - 1, a.e} : t_approx{UINT64_MAX - 1, a.e - 1};
-    uint64_t raised = a.m + (a.m >> 52) + 1;
+    uint64_t raised = a.m + (a.m >> read_raise_of<T>) + 1;
     b.hi = raised > a.m ? t_approx{raised, a.e}
                         : t_approx{(uint64_t)1 << 63 | ((raised >> 1) + 1), a.e + 1};
     return b;
 }
 
 // The half-step cell an approximation lies in: twice the pattern at or
-// below it, plus one from the midpoint above that pattern on; 2 * READ_TOP
-// from 2^128. Cells rise with the value, and each boundary of the search
-// (a pattern's value, or a midpoint) starts one.
+// below it, plus one from the midpoint above that pattern on; 2 * top
+// from top's value on (below 2^64: top < 2^63). Cells rise with the
+// value, and each boundary of the search (a pattern's value, or a
+// midpoint) starts one. A normal binade's cell is its field, then the
+// fraction and the half bit: the sig_bits bits of a.m below its leading
+// one.
+template <typename T>
 uint64_t read_cell(t_approx a)
 {
+    using R = t_readformat<T>;
+    using F = t_formatof<T>;
+    static_assert(R::top < (uint64_t)1 << 63);
     int32_t binade = a.e + 63;
-    if (binade >= 128)
-        return 2 * (uint64_t)READ_TOP;
-    if (binade >= -126)
-        return (uint64_t)(binade + 127) << 24 | ((a.m >> 39) & 0xffffff);
-    // A subnormal, in units of 2^-150: a.m >> -(a.e + 150), the shift at
-    // least 40.
-    int32_t shift = -(a.e + 150);
+    if (binade > R::most_binade)
+        return 2 * (uint64_t)R::top;
+    if (binade >= R::least_binade)
+        return (uint64_t)(binade - R::least_binade + 1) << F::sig_bits
+            | ((a.m >> (63 - F::sig_bits)) & (((uint64_t)1 << F::sig_bits) - 1));
+    // A subnormal, in units of 2^-fraction_bits, half the least one:
+    // a.m >> -(a.e + fraction_bits), the shift at least 64 - sig_bits.
+    int32_t shift = -(a.e + R::fraction_bits);
     return shift >= 64 ? 0 : a.m >> shift;
 }
 
@@ -668,58 +795,66 @@ t_readround read_round_of(t_fpdirection dir, bool minus)
 // below b up to the one above rounds to b, so the boundary of b is the
 // midpoint between b - 1 and b (0 for b = 0). Returns the sign of V less
 // boundary b.
-int read_compare_boundary(const t_readtext *v, uint32_t b, t_readround round)
+template <typename T>
+int read_compare_boundary(const t_readtext *v, typename t_formatof<T>::bits_t b,
+    t_readround round)
 {
     if (b == 0)
         return 1;
-    return read_compare(v, round == READ_NEAREST ? read_midpoint_of(b - 1) : read_value_of(b));
+    return read_compare<T>(
+        v, round == READ_NEAREST ? read_midpoint_of<T>(b - 1) : read_value_of<T>(b));
 }
 
 // The largest pattern whose boundary is at most V, and the sign of V less
 // that boundary.
+template <typename T>
 struct t_floor {
-    uint32_t b;
+    typename t_formatof<T>::bits_t b;
     int sign;
 };
 
 // Two cells make the span of a pattern b between its boundary and the
 // next: to nearest, from the midpoint below b to the one above (cells
 // 2b - 1 and 2b); directed, from b's value to the next pattern's (cells 2b
-// and 2b + 1). Where both ends of the bracket lie in one span, no
-// boundary lies between them, nor at V, which lies strictly above the
-// span's start: b is the floor, and V is not on its boundary. Else the
-// bracket holds one boundary, and the pattern of the span its top lies in
-// is the first to try: the floor, or the next where V lies below that
-// boundary. Then a step at a time toward the answer while the bounds
-// leave a pattern between them, at most three comparisons; two close the
-// bounds when the bracket holds one boundary. The probe stays within
-// [lo, hi): a step down follows a probe above lo, a step up ends at hi. A
-// bisection between the bounds left ends the search whatever the first
-// try.
-t_floor read_floor(const t_readtext *v, t_readround round)
+// and 2b + 1). The bracket's ends bound the search: the boundary of the
+// span the lower end lies in is on or below it, so strictly below V; the
+// span after the one the upper end lies in starts above it, so above V.
+// Where both ends lie in one span, no boundary lies between them, nor at
+// V: b is the floor, and V is not on its boundary. Else, where the
+// bracket holds one boundary at the most (a float's), the pattern of the
+// span its top lies in is the first to try: the floor, or the next where
+// V lies below that boundary; one comparison settles it. A bisection
+// between the bounds ends every other search: a double's bracket spans
+// fewer than 2^6 cells.
+template <typename T>
+t_floor<T> read_floor(const t_readtext *v, t_readround round)
 {
-    t_bracket bracket = read_bracket(v);
-    uint64_t below = read_cell(bracket.lo), above = read_cell(bracket.hi);
+    using bits_t = typename t_formatof<T>::bits_t;
+    t_bracket bracket = read_bracket<T>(v);
+    uint64_t below = read_cell<T>(bracket.lo), above = read_cell<T>(bracket.hi);
     uint64_t half = round == READ_NEAREST;   // spans start at midpoints
-    if ((below + half) >> 1 == (above + half) >> 1)
-        return {(uint32_t)((below + half) >> 1), 1};
-    uint32_t lo = 0, hi = READ_TOP + 1;   // boundary(lo) <= V < boundary(hi)
+    // boundary(lo) <= V < boundary(hi), hi at most top + 1.
+    bits_t lo = (bits_t)((below + half) >> 1), hi = (bits_t)((above + half) >> 1) + 1;
+    if (hi - lo == 1)
+        return {lo, 1};
     int lo_sign = 1;
-    uint32_t probe = (uint32_t)((above + half) >> 1);
-    for (int32_t step = 0; step < 3 && hi - lo > 1; step++) {
-        int s = read_compare_boundary(v, probe, round);
-        if (s >= 0) {
-            lo = probe;
-            lo_sign = s;
-            probe++;
-        } else {
-            hi = probe;
-            probe--;
+    if constexpr (read_raise_of<T> - 1 > t_formatof<T>::sig_bits) {
+        bits_t probe = hi - 1;
+        for (int32_t step = 0; step < 3 && hi - lo > 1; step++) {
+            int s = read_compare_boundary<T>(v, probe, round);
+            if (s >= 0) {
+                lo = probe;
+                lo_sign = s;
+                probe++;
+            } else {
+                hi = probe;
+                probe--;
+            }
         }
     }
     while (hi - lo > 1) {
-        uint32_t mid = lo + (hi - lo) / 2;
-        int s = read_compare_boundary(v, mid, round);
+        bits_t mid = lo + (hi - lo) / 2;
+        int s = read_compare_boundary<T>(v, mid, round);
         if (s >= 0) {
             lo = mid;
             lo_sign = s;
@@ -732,28 +867,29 @@ t_floor read_floor(const t_readtext *v, t_readround round)
 
 // The magnitude's pattern. To nearest the floor is the answer, V on its
 // boundary a tie that goes to the even one of b - 1 and b; from the
-// midpoint past the largest float on, that is infinity. Directed, from
-// value(b) <= V < value(b + 1); from 2^128 on, infinity or the largest
-// float toward zero.
-uint32_t read_round(t_floor f, t_readround round)
+// midpoint past the largest finite value on, that is infinity. Directed,
+// from value(b) <= V < value(b + 1); from top's value on, infinity or the
+// largest finite value toward zero.
+template <typename T>
+typename t_formatof<T>::bits_t read_round(t_floor<T> f, t_readround round)
 {
+    using R = t_readformat<T>;
     if (round == READ_NEAREST)
         return f.sign == 0 && (f.b & 1) ? f.b - 1 : f.b;
-    if (f.b == READ_TOP)
-        return round == READ_TOWARD_ZERO ? READ_LARGEST : READ_TOP;
+    if (f.b == R::top)
+        return round == READ_TOWARD_ZERO ? R::largest : R::top;
     return round == READ_AWAY && f.sign != 0 ? f.b + 1 : f.b;
 }
 
-// The lead outside the range that needs the comparisons. V >= radix^(lead
-// - 1) >= 2^129 above it; V < radix^lead <= 2^-150, below half the
-// smallest float, under it.
-inline constexpr int64_t READ_LEAD_OVER = 130;
-inline constexpr int64_t READ_LEAD_UNDER = -150;
-
-uint32_t read_far(const t_readtext *v, t_readround round)
+// The lead outside the range that needs the comparisons (t_readformat's
+// lead_over and lead_under): the largest finite value or infinity above
+// it, 0 or the least subnormal under it.
+template <typename T>
+typename t_formatof<T>::bits_t read_far(const t_readtext *v, t_readround round)
 {
-    if (v->lead >= READ_LEAD_OVER)
-        return round == READ_TOWARD_ZERO ? READ_LARGEST : READ_TOP;
+    using R = t_readformat<T>;
+    if (v->lead >= R::lead_over)
+        return round == READ_TOWARD_ZERO ? R::largest : R::top;
     return round == READ_AWAY ? 1 : 0;
 }
 
@@ -926,10 +1062,11 @@ inline const char *read_scan_digits(const char *p, const char *end, const uint8_
 // counted only where the digits are more than `digits`, to tell whether
 // w has wrapped.
 //
-// The exponent starts at an "e" followed by a sign (read_marker): "e", or
-// "E" in a radix whose capitals fold, both of value 14 there, and 38
-// elsewhere, no marker. In a radix of at most 14 the marker is no digit
-// and stops the digits. From radix 15 on it is a digit: the digits stop at
+// The exponent starts at a marker (read_marker): "e", or "E" in a radix
+// whose capitals fold, both of value 14 there, and 38 elsewhere, no
+// marker. In a radix of at most 14 the marker is no digit and stops the
+// digits, and a sign may follow it or not. From radix 15 on it is a
+// digit, and only one followed by a sign is the marker: the digits stop at
 // the sign after it, and that digit, the last one read, is taken back:
 // (w - 14) / radix, exact where w has not wrapped, which the count of
 // digits shows. Since a sign is no digit, the first sign after the digits
@@ -960,28 +1097,32 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
     const char *last = p;
     int64_t exponent = 0;
     if (p < end) {
-        // The marker: the last digit read, or the char the digits stopped at.
-        const char *marker;
+        // The marker: the last digit read, or the char the digits stopped
+        // at; e, the exponent's first digit, past the sign where there is
+        // one, so that e[-1] is the sign or the marker.
+        const char *e;
         if (p > run && (*p == '+' || *p == '-') && values[(uint8_t)p[-1]] == 14) {
-            marker = p - 1;
-            last = marker;
+            last = p - 1;
             count--;
-        } else if (values[(uint8_t)*p] == 14 && p + 1 < end && (p[1] == '+' || p[1] == '-')) {
-            marker = p;
+            e = p + 1;
+        } else if (values[(uint8_t)*p] == 14) {
+            // No digit here, so the radix is at most 14: the sign is
+            // optional.
+            e = p + 1 + (p + 1 < end && (p[1] == '+' || p[1] == '-'));
         } else {
             return false;
         }
-        const char *e = marker + 2;
         if (end - e < 1 || end - e > READ_SCAN_EXPONENT_DIGITS)
             return false;
         const uint8_t *evalues = read_values_of((int32_t)ebase)->of;
+        bool eminus = e[-1] == '-';
         for (; e < end; e++) {
             uint32_t d = evalues[(uint8_t)*e];
             if (d >= ebase)
                 return false;
             exponent = exponent * ebase + d;
         }
-        exponent = marker[1] == '-' ? -exponent : exponent;
+        exponent = eminus ? -exponent : exponent;
     }
     if (count == 0)
         return false;
@@ -1004,24 +1145,34 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
     return true;
 }
 
-// A whole number w from 1 to 2^24 - 1 (q = 0) is a float as it stands, in
-// every radix and every direction: its pattern from its bit width b <= 24,
-// the leading bit moved to the hidden place 23, which the exponent field's
-// b - 1 + 127 then takes one from, with no product and no rounding.
-[[gnu::always_inline]] inline bool read_small_whole(uint32_t *bits, uint64_t w, int64_t q)
+// A whole number w from 1 to 2^sig_bits - 1 (q = 0) is a value of the
+// format as it stands, in every radix and every direction: its pattern
+// from its bit width b <= sig_bits, the leading bit moved to the hidden
+// place sig_bits - 1, which the exponent field's b - 1 + bias then takes
+// one from, with no product and no rounding.
+template <typename T>
+[[gnu::always_inline]] inline bool read_small_whole(typename t_formatof<T>::bits_t *bits,
+    uint64_t w, int64_t q)
 {
-    if ((q != 0) | (w >= ((uint64_t)1 << 24)))
+    using F = t_formatof<T>;
+    using bits_t = typename F::bits_t;
+    if ((q != 0) | (w >= ((uint64_t)1 << F::sig_bits)))
         return false;
-    uint32_t n = (uint32_t)w;
+    bits_t n = (bits_t)w;
     int32_t b = (int32_t)std::bit_width(n);
-    *bits = ((uint32_t)(b - 1 + 127 - 1) << 23) + (n << (24 - b));
+    *bits = ((bits_t)(b - 1 + F::bias - 1) << F::fraction_bits) + (n << (F::sig_bits - b));
     return true;
 }
 
-// The float pattern of V = w * radix^q, w not 0, rounded in direction dir
-// as read_round_of makes it for the sign, where one product decides it: a normal float or infinity by rounding
-// up from the largest. False where it does not decide, and the search
-// reads the text.
+// The pattern of V = w * radix^q, w not 0, rounded in direction dir as
+// read_round_of makes it for the sign, where one product decides it: a
+// normal value or infinity by rounding up from the largest. False where
+// it does not decide, and the search reads the text. Written out below
+// for the float, 24 significant bits and 40 below them; for a format of
+// sig_bits, the same with rem the low 64 - sig_bits bits (a double's
+// 11, a step of 2048 units, its margin of 3 as narrow beside it). The
+// table's q lie inside the float's range (V from 2^-190 to 2^192), deep
+// inside the double's, so that every double it reaches is normal.
 //
 // With W = w << z in [2^63, 2^64) and radix^q = (m + delta) * 2^k, V =
 // W (m + delta) 2^(k - z), and W (m + delta) = W m + W delta with 0 <=
@@ -1040,10 +1191,14 @@ inline bool read_scan(t_readshort *s, const char *text, size_t len, uint32_t rad
 // X < hi + 3 < (sig + 1) 2^40 + 2^39 keeps a rounding up below the next
 // midpoint; sig + 1 = 2^24 carries into the exponent field, to infinity's
 // pattern from the largest float, which is the rounding's answer there.
-inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t radix,
-    t_fpdirection dir, bool minus)
+template <typename T>
+inline bool read_one_product(typename t_formatof<T>::bits_t *bits, uint64_t w, int64_t q,
+    uint32_t radix, t_fpdirection dir, bool minus)
 {
-    if (read_small_whole(bits, w, q))
+    using F = t_formatof<T>;
+    using R = t_readformat<T>;
+    using bits_t = typename F::bits_t;
+    if (read_small_whole<T>(bits, w, q))
         return true;
     const t_readpowradix &p = read_pow_radixes.of[radix];
     // q - qlo, unsigned: below 0 it is far above qhi - qlo.
@@ -1062,9 +1217,10 @@ inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t rad
     x.lo <<= low;
     b -= (int32_t)low;
     // b is V's binade, up to the margin: a normal float's, or no answer.
-    if (b < -126 || b > 127)
+    if (b < R::least_binade || b > R::most_binade)
         return false;
-    constexpr uint64_t STEP = (uint64_t)1 << 40, HALF = STEP >> 1;
+    constexpr uint64_t STEP = (uint64_t)1 << (64 - F::sig_bits), HALF = STEP >> 1;
+    static_assert(HALF > 3);
     uint64_t rem = x.hi & (STEP - 1);
     uint32_t up;
     // The margin decides alone, whether or not the power is exact; within
@@ -1084,42 +1240,74 @@ inline bool read_one_product(uint32_t *bits, uint64_t w, int64_t q, uint32_t rad
         if (!(p.binary || (q >= 0 && q <= p.exact_max)))
             return false;
         if (nearest)
-            up = rem == HALF && (x.lo != 0 || (x.hi >> 40 & 1) != 0);
+            up = rem == HALF && (x.lo != 0 || (x.hi >> (64 - F::sig_bits) & 1) != 0);
         else
             up = up && (rem != 0 || x.lo != 0);
     }
-    uint32_t sig = (uint32_t)(x.hi >> 40);   // [2^23, 2^24)
-    *bits = ((uint32_t)(b + 127) << 23) + (sig - (1u << 23)) + up;
+    bits_t sig = (bits_t)(x.hi >> (64 - F::sig_bits));   // [2^(sig_bits - 1), 2^sig_bits)
+    *bits = ((bits_t)(b + F::bias) << F::fraction_bits) + (sig - F::hidden_bit) + up;
     return true;
 }
 
+// V = w * radix^q, w the integer of all the significant digits, where
+// they are at most `digits` (radix^digits <= 2^64): V's digits are
+// d1 ... dn and V = 0.d1 ... dn * radix^lead. False for more digits.
+bool read_all_digits(const t_readtext *v, uint64_t *w, int64_t *q)
+{
+    const int32_t most = read_pow_radixes.of[v->radix].digits;
+    uint64_t x = 0;
+    int32_t n = 0;
+    for (size_t j = v->first; j <= v->last; j += 1 + (j + 1 == v->point)) {
+        if (++n > most)
+            return false;
+        x = x * v->radix + v->values[(uint8_t)v->text[j]];
+    }
+    *w = x;
+    *q = v->lead - n;
+    return true;
+}
+
+// Whether the format's entry scans the text and tries the one product
+// before the search: the float's does (limbnum_read); the double's goes
+// to the index at once, and the one product is tried there, on the
+// indexed digits.
+template <typename T>
+inline constexpr bool read_scanned = std::is_same_v<T, float>;
+
 // The texts that the one product leaves: the index and the search.
-[[gnu::noinline]] bool read_searched(float *out, const char *text, size_t len, uint32_t radix,
+template <typename T>
+[[gnu::noinline]] bool read_searched(T *out, const char *text, size_t len, uint32_t radix,
     uint32_t eradix, t_fpdirection dir)
 {
+    using R = t_readformat<T>;
+    using bits_t = typename R::bits_t;
     bool minus = false;
-    uint32_t bits;
+    bits_t bits;
     if (read_infinity(text, len, &minus)) {
-        bits = READ_TOP;
+        bits = R::top;
     } else {
         t_readtext v;
         if (!read_index(&v, text, len, radix, eradix))
             return false;
         minus = v.minus;
         t_readround round = read_round_of(dir, minus);
+        uint64_t w;
+        int64_t q;
         if (v.zero)
             bits = 0;
-        else if (v.lead >= READ_LEAD_OVER || v.lead <= READ_LEAD_UNDER)
-            bits = read_far(&v, round);
-        else
-            bits = read_round(read_floor(&v, round), round);
+        else if (v.lead >= R::lead_over || v.lead <= R::lead_under)
+            bits = read_far<T>(&v, round);
+        else if (read_scanned<T> || !read_all_digits(&v, &w, &q)
+            || !read_one_product<T>(&bits, w, q, radix, dir, minus))
+            bits = read_round<T>(read_floor<T>(&v, round), round);
     }
-    *out = std::bit_cast<float>(bits | (uint32_t)minus << 31);
+    *out = std::bit_cast<T>(bits | (bits_t)minus << (t_formatof<T>::total_bits - 1));
     return true;
 }
 
 } // namespace
 
+// The float: the scan and the one product, else the search.
 bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t ebase,
     t_fpdirection dir)
 {
@@ -1130,9 +1318,22 @@ bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t e
     t_readshort s;
     uint32_t bits = 0;
     if (read_scan(&s, text, len, radix, eradix)
-        && (s.w == 0 || read_one_product(&bits, s.w, s.q, radix, dir, s.minus))) {
+        && (s.w == 0 || read_one_product<float>(&bits, s.w, s.q, radix, dir, s.minus))) {
         *out = std::bit_cast<float>(bits | (uint32_t)s.minus << 31);
         return true;
     }
+    return read_searched(out, text, len, radix, eradix, dir);
+}
+
+// The double: the index, then the one product where the digits allow it,
+// else the search. The scan is called from the float's entry alone, which
+// lets the compiler fold it into that entry as one function; a second
+// call, from here, cost the float's common texts 2 to 3 per cent more
+// instructions (bench/icount.sh).
+bool limbnum_read(double *out, const char *text, size_t len, int32_t r, int32_t ebase,
+    t_fpdirection dir)
+{
+    uint32_t radix = (uint32_t)limbnum_clamp_radix(r);
+    uint32_t eradix = (uint32_t)limbnum_clamp_radix(ebase);
     return read_searched(out, text, len, radix, eradix, dir);
 }

@@ -307,9 +307,14 @@ constexpr t_prefixcase prefix_cases[] = {
     {"e+5",            16, 10,  1, 14.0f},
     {"1E+5",           10,  0,  4, 100000.0f},
     {"1E+5",           40,  0,  2, 78.0f},   // "E" is digit 38 where capitals do not fold
-    // The present grammar: in radix 10 "e" opens an exponent with its sign
-    // only, so "1e5" is the number 1 before "e5".
-    {"1e5",            10,  0,  1, 1.0f},
+    // Where "e" is no digit (radix 14 and below), its exponent digits may
+    // follow it directly; a marker with no digit after it ends the number.
+    {"1e5",            10,  0,  3, 100000.0f},
+    {"2.5E3x",         10,  0,  5, 2500.0f},
+    {"1e5",            14,  0,  3, 537824.0f},   // 14^5
+    {"1e5",            15,  0,  3, 440.0f},      // "e" is digit 14 of 15: 1*225 + 14*15 + 5
+    {"1ex",            10,  0,  1, 1.0f},
+    {"1e",             10,  0,  1, 1.0f},
     // No number.
     {"",               10,  0,  0, 0.0f},
     {"-",              10,  0,  0, 0.0f},

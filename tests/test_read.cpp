@@ -16,6 +16,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -253,7 +254,7 @@ struct t_badcase {
 
 constexpr t_badcase bad_cases[] = {
     {""sv, 10, 10}, {"xyz"sv, 16, 16}, {"1.2.3"sv, 10, 10}, {"1e+"sv, 10, 10},
-    {"1e5"sv, 10, 10}, {"-"sv, 10, 10}, {"+"sv, 10, 10}, {"."sv, 10, 10}, {"-."sv, 10, 10},
+    {"-"sv, 10, 10}, {"+"sv, 10, 10}, {"."sv, 10, 10}, {"-."sv, 10, 10},
     {"2"sv, 2, 2}, {"a"sv, 10, 10}, {" 1"sv, 10, 10}, {"1 "sv, 10, 10}, {"1\0"sv, 10, 10},
     {"\0"sv, 10, 10}, {"1\0" "5"sv, 10, 10}, {"L"sv, 22, 22}, {"l"sv, 64, 64},
     {"1e+5"sv, 10, 2}, {"1e+2"sv, 10, 2}, {"e+5"sv, 16, 16}, {"1e-"sv, 16, 16},
@@ -443,6 +444,157 @@ TEST_P(Read, WholeNumbersReadAsThemselves)
             EXPECT_EQ(read_bits(whole_text(top + 1, radix, true), radix, radix, c.dir),
                 bits_of(c.minus));
         }
+}
+
+// The exponent without its sign, where the marker is no digit (radix 14
+// and below): "1e5" reads as "1e+5". From radix 15 on "e" is a digit and
+// the same text is a whole number. Each text read as a float and as a
+// double: for the float through the scan and the one product, and through
+// the index and the search (more digits than 64 bits hold, an exponent of
+// many digits, a subnormal); the expected values are exact integers and
+// the compiler's own correctly rounded literals.
+struct t_unsignedcase {
+    std::string_view text;
+    int32_t radix;
+    int32_t ebase;
+    t_fpdirection dir;
+    float value;
+    double dvalue;
+};
+
+const t_unsignedcase unsigned_exponent_cases[] = {
+    // text                                 radix ebase dir value  dvalue
+    {"1e5",                                    10, 10, N, 100000.0f, 100000.0},
+    {"1E5",                                    10, 10, N, 100000.0f, 100000.0},
+    {"2.5E-3",                                 10, 10, N, 2.5e-3f, 2.5e-3},
+    {"-2.5e3",                                 10, 10, N, -2500.0f, -2500.0},
+    {"1e0",                                    10, 10, N, 1.0f, 1.0},
+    {"0e99",                                   10, 10, N, 0.0f, 0.0},
+    {"1e11",                                   10,  2, N, 1000.0f, 1000.0},
+    {"1e101",                                   2,  2, N, 32.0f, 32.0},
+    {"1e5",                                    14, 14, N, 537824.0f, 537824.0},   // 14^5
+    {"1E5",                                    14, 14, N, 537824.0f, 537824.0},
+    {"1e5",                                    15, 15, N, 440.0f, 440.0},         // 225 + 210 + 5
+    {"1e5",                                    16, 16, N, 485.0f, 485.0},         // 0x1e5
+    {"1.00000000000000000000000000001e5",      10, 10, U, 0x1.86a002p16f, 0x1.86a0000000001p16},
+    {"1e0000000000005",                        10, 10, N, 100000.0f, 100000.0},
+    {"1e-45",                                  10, 10, N, 0x1p-149f, 1e-45},
+    {"1E999",                                  10, 10, Z, 0x1.fffffep127f, 0x1.fffffffffffffp1023},
+};
+
+// Texts that stay no number: a marker with no digits, or no mantissa.
+constexpr t_badcase unsigned_exponent_bad_cases[] = {
+    {"1e"sv, 10, 10}, {"1E"sv, 10, 10}, {"1e+"sv, 10, 10}, {"e5"sv, 10, 10}, {"E5"sv, 14, 14},
+    {".e5"sv, 10, 10}, {"1e5"sv, 10, 2}, {"1e5.0"sv, 10, 10}, {"1ee5"sv, 10, 10},
+    {"1e+-5"sv, 10, 10}, {"1e 5"sv, 10, 10}, {"1e5x"sv, 10, 10},
+    {"1e5e5"sv, 10, 10}, {"1e-"sv, 14, 14},
+};
+
+TEST_P(Read, ExponentWithoutItsSign)
+{
+    for (const t_unsignedcase &c : unsigned_exponent_cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" radix " << c.radix << " ebase "
+                                        << c.ebase << " " << fpenv_directions[c.dir].name);
+        EXPECT_EQ(read_bits(c.text, c.radix, c.ebase, c.dir), bits_of(c.value))
+            << "want " << c.value;
+        double d = 42.0;
+        EXPECT_TRUE(limbnum_read(&d, c.text.data(), c.text.size(), c.radix, c.ebase, c.dir));
+        EXPECT_EQ(std::bit_cast<uint64_t>(d), std::bit_cast<uint64_t>(c.dvalue))
+            << "want " << c.dvalue << " got " << d;
+    }
+    for (const t_badcase &c : unsigned_exponent_bad_cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" radix " << c.radix);
+        EXPECT_EQ(read_bits(c.text, c.radix, c.ebase, N), no_number);
+        double d = 42.0;
+        EXPECT_FALSE(limbnum_read(&d, c.text.data(), c.text.size(), c.radix, c.ebase, N));
+        EXPECT_EQ(d, 42.0);
+    }
+}
+
+// Doubles: worked texts whose doubles are known exactly (hexadecimal
+// literals, exact powers of two, the ends of the range), in the four
+// directions. The random and exhaustive comparisons are in
+// test_read_strtod.cpp and test_read_double_mpfr.cpp.
+struct t_doublecase {
+    std::string_view text;
+    int32_t radix;
+    int32_t ebase;
+    t_fpdirection dir;
+    double value;
+};
+
+constexpr double dinfinity = std::numeric_limits<double>::infinity();
+constexpr double dlargest = 0x1.fffffffffffffp1023;
+constexpr double dleast = 0x1p-1074;
+
+constexpr t_doublecase double_cases[] = {
+    // text                                  radix ebase dir value
+    {"0.1",                                     10, 10, N, 0x1.999999999999ap-4},
+    {"0.1",                                     10, 10, U, 0x1.999999999999ap-4},
+    {"0.1",                                     10, 10, D, 0x1.9999999999999p-4},
+    {"-0.1",                                    10, 10, Z, -0x1.9999999999999p-4},
+    {"-0.1",                                    10, 10, D, -0x1.999999999999ap-4},
+    {"0.1999999999999a",                        16, 16, N, 0x1.999999999999ap-4},
+    {"ff.8",                                    16, 16, N, 255.5},
+    {"1.1e+110",                                 2,  2, N, 96.0},
+    {"1.#INF",                                  10, 10, N, dinfinity},
+    {"-1.#INF",                                 10, 10, Z, -dinfinity},
+    {"-0",                                      10, 10, N, -0.0},
+    // 2^53 + 1, a tie to the even 2^53; 2^53 + 3 to 2^53 + 4
+    {"9007199254740993",                        10, 10, N, 0x1p53},
+    {"9007199254740993",                        10, 10, U, 0x1.0000000000001p53},
+    {"9007199254740995",                        10, 10, N, 0x1.0000000000002p53},
+    {"9007199254740993.0000000000000000000001", 10, 10, N, 0x1.0000000000001p53},
+    {"9007199254740992.9999999999999999999999", 10, 10, N, 0x1p53},
+    // the ends: the largest double, its midpoint to 2^1024, 2^1024, past
+    {"1.7976931348623157e308",                  10, 10, N, dlargest},
+    {"0.fffffffffffffce+100",                   16, 16, N, dinfinity},
+    {"0.fffffffffffffbfe+100",                  16, 16, N, dlargest},
+    {"0.fffffffffffffce+100",                   16, 16, Z, dlargest},
+    {"1e+10000000000",                           2,  2, N, dinfinity},
+    {"1e+10000000000",                           2,  2, D, dlargest},
+    {"-1e+10000000000",                          2,  2, D, -dinfinity},
+    {"1e+400",                                  10, 10, N, dinfinity},
+    {"1e+400",                                  10, 10, Z, dlargest},
+    {"-1e+400",                                 10, 10, U, -dlargest},
+    // the subnormals: 2^-1074, half of it a tie to 0, a hair above half
+    {"4.9406564584124654e-324",                 10, 10, N, dleast},
+    {"1e-10000110010",                           2,  2, N, dleast},
+    {"1e-10000110011",                           2,  2, N, 0.0},
+    {"1e-10000110011",                           2,  2, U, dleast},
+    {"1.0000000000000000000001e-10000110011",    2,  2, N, dleast},
+    {"11e-10000110011",                          2,  2, N, 0x1p-1073},
+    {"1e-400",                                  10, 10, N, 0.0},
+    {"1e-400",                                  10, 10, U, dleast},
+    {"-1e-400",                                 10, 10, D, -dleast},
+    {"-1e-400",                                 10, 10, N, -0.0},
+    // the least normal; the midpoint below it, 2^-1022 - 2^-1075, a tie to
+    // it, and a hair below that midpoint, the largest subnormal
+    {"1e-1111111110",                            2,  2, N, 0x1p-1022},
+    {"3.ffffffffffffee-100",                    16, 16, N, 0x1p-1022},
+    {"3.ffffffffffffdfe-100",                   16, 16, N, 0x0.fffffffffffffp-1022},
+    // radix 64: & is 63, 64^2 - 1
+    {"&&",                                      64, 64, N, 4095.0},
+    {"1e+A",                                    64, 16, N, 0x1p60},
+};
+
+TEST_P(Read, DoublesReadAsTheirNearestDouble)
+{
+    for (const t_doublecase &c : double_cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" radix " << c.radix << " ebase "
+                                        << c.ebase << " " << fpenv_directions[c.dir].name);
+        double d = 42.0;
+        EXPECT_TRUE(limbnum_read(&d, c.text.data(), c.text.size(), c.radix, c.ebase, c.dir));
+        EXPECT_EQ(std::bit_cast<uint64_t>(d), std::bit_cast<uint64_t>(c.value))
+            << "want " << c.value << " got " << d;
+    }
+    // The texts that are no number for a float are none for a double.
+    for (const t_badcase &c : bad_cases) {
+        double d = 42.0;
+        EXPECT_FALSE(limbnum_read(&d, c.text.data(), c.text.size(), c.radix, c.ebase, N))
+            << '"' << c.text << '"';
+        EXPECT_EQ(d, 42.0);
+    }
 }
 
 NUMORA_EACH_ENVIRONMENT(Read);

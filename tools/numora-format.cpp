@@ -43,6 +43,8 @@
 
 #include <bit>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cfenv>
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +79,9 @@ static const char usage[] =
     "                   direction) and print the shortest radix-10 text that\n"
     "                   reads back; a text that is no number is a bad value\n"
     "  --double         read each VALUE as a double (bits: then takes 16 hex\n"
-    "                   digits) and write it as a double; not with --read\n"
+    "                   digits) and write it as a double; with --read, read\n"
+    "                   each text into the nearest double and print the\n"
+    "                   double's shortest radix-10 text\n"
     "  --help, -h       print this text and exit\n"
     "  --version        print the version and exit\n"
     "  --               every word after it is a value\n"
@@ -116,7 +120,7 @@ static const char usage[] =
 
 struct t_settings {
     bool read = false;   // VALUEs are texts to read back into floats
-    bool dbl = false;    // VALUEs are doubles, written as doubles
+    bool dbl = false;    // VALUEs are doubles, written (or, with --read, read) as doubles
     float base = 16.0f;
     int32_t precision = 6;
     int32_t ebase = 16;
@@ -313,9 +317,33 @@ static void convert_double(const t_settings *set, double f, t_out *o)
     out_line(o, text, len);
 }
 
+// With --double --read: the text read as a double, in the digit radix and
+// the exponent radix and the rounding direction, printed as the shortest
+// radix-10 text that reads back as the double (the template %r), as a
+// float's is. False for a text that is no number.
+static bool read_double(const t_settings *set, const char *s, size_t n, t_out *o)
+{
+    if (set->direction != FE_TONEAREST)
+        fesetround(set->direction);
+    double d = 0;
+    bool ok = limbnum_read(&d, s, n, digit_radix(set), set->ebase, fpenv_direction());
+    if (set->direction != FE_TONEAREST)
+        fesetround(FE_TONEAREST);
+    if (!ok)
+        return false;
+    t_limbtemplate shortest;
+    limbtemplate_parse(&shortest, "%r");
+    char text[LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE];
+    int32_t len = limbnum_template_text(text, &shortest, d, 10, 6, 10, set->style);
+    out_line(o, text, len);
+    return true;
+}
+
 // One VALUE: converted, or with --read read and printed; false when bad.
 static bool take_value(const t_settings *set, const char *s, size_t n, t_out *o)
 {
+    if (set->dbl && set->read)
+        return read_double(set, s, n, o);
     if (set->dbl) {
         double d;
         if (!parse_double_value(s, n, &d))
@@ -600,10 +628,6 @@ static t_walk walk(int argc, char **argv, t_settings *set, t_out *o, t_fault *fa
             k++;
             apply_option(set, a, argv[k], k, fault);
         }
-        // Doubles are written, not yet read.
-        if (kind != WORD_VALUE && kind != WORD_END && set->dbl && set->read)
-            set_fault(fault, "--double does not go with --read (doubles are not read yet):", a,
-                k);
     }
     return w;
 }

@@ -1095,8 +1095,10 @@ const t_readcase read_cases[] = {
     {SETTING, "be", 10.0f, nullptr},
     {READ, "1E+5", 100000.0f, nullptr},
     {READ, "0.1", 0.1f, nullptr},
-    // The exponent needs its sign.
-    {REFUSE, "1e5", 0, "numora: '1e5' is not a number in radix 10"},
+    // Where e is no digit the exponent may go without its sign; it needs
+    // its digits.
+    {READ, "1e5", 100000.0f, nullptr},
+    {REFUSE, "1e+", 0, "numora: '1e+' is not a number in radix 10"},
     {REFUSE, "ff", 0, "numora: 'ff' is not a number in radix 10"},
     {WRITE, "0.1", 0.1f, nullptr},
     {SETTING, "be", 2.0f, nullptr},
@@ -1223,7 +1225,7 @@ void reread_float(t_outlet *, t_float f, int depth, void *context)
     } else if (depth == 2) {
         ok &= host_message(r->x, "be", 10.0f);
         ok &= host_call_count() == before;
-        ok &= host_symbol_message(r->x, "1e5");
+        ok &= host_symbol_message(r->x, "1e+");
         ok &= host_call_count() == before + 1 && call(before).kind == HOST_PD_ERROR;
         ok &= host_symbol_message(r->x, "1E+5");
     } else if (depth == 3) {
@@ -1264,7 +1266,7 @@ void check_reading_reentry()
     const t_expectedcall want[] = {
         {HOST_OUTLET_FLOAT, 1, 255.0f, nullptr},
         {HOST_OUTLET_FLOAT, 2, -10.5f, nullptr},
-        {HOST_PD_ERROR, 0, 0, "numora: '1e5' is not a number in radix 10"},
+        {HOST_PD_ERROR, 0, 0, "numora: '1e+' is not a number in radix 10"},
         {HOST_OUTLET_FLOAT, 3, 100000.0f, nullptr},
         {HOST_GENSYM, 0, 0, "100000"},
         {HOST_OUTLET_SYMBOL, 4, 0, "100000"},
@@ -1284,7 +1286,7 @@ void check_reading_reentry()
         if (same && w.kind == HOST_PD_ERROR)
             same = c.object == x && std::strcmp(c.text, w.text) == 0;
     }
-    check(same, format("255, -10.5, the refusal of 1e5, 100000 and its symbol read back, nested"
+    check(same, format("255, -10.5, the refusal of 1e+, 100000 and its symbol read back, nested"
         " in order: %s", calls_made().c_str()));
 
     // The nested setting stays; the next symbol is outermost again.

@@ -69,7 +69,6 @@ check "double template"       0 "x=1.00000e+300;" -- --double --base 10 --format
 check "double non-finite"     0 "1.#INF${nl}-1.#INF" -- --double inf bits:fff8000000000000
 check "double bad bits"       1 ""                -- --double bits:12345678901234567
 check "float after double bits" 1 ""              -- bits:7fefffffffffffff
-check_stderr "double with read" "does not go with --read" -- --double --read 1
 # %r of doubles: the shortest digits (0.1 is "0.1" in radix 10 and its 14
 # hex digits in radix 16; 1e308's 48 significant bits, from
 # float.hex(1e308) = 0x1.1ccf385ebc8a0p+1023; 5e-324 is "5e-324", as
@@ -278,6 +277,15 @@ check "read downward"           0 "0.099999994" -- --rounding downward --read --
 check "read after a value"      0 "ff.8${nl}255.5" -- 255.5 --read ff.8
 check_err "read bad text"       1 "" "bad value 'xyz' (argument 4): not a number in radix 16" -- --read --base 16 xyz
 check_err "read names the exponent radix" 1 "" "not a number in radix 16 with exponent radix 10" -- --read --ebase 10 1.2.3
+# The exponent without its sign where "e" is no digit; a digit from radix 15.
+check "read unsigned exponent"  0 "100000"      -- --read --base 10 1e5
+check "read e as a digit"       0 "485"         -- --read --base 16 1e5
+# --double --read: the nearest double, its shortest radix-10 text.
+check "read double hexadecimal" 0 "0.1"         -- --double --read --base 16 0.1999999999999a
+check "read double tie to even" 0 "9007199254740992" -- --double --read --base 10 9007199254740993
+check "read double downward"    0 "0.09999999999999999" -- --rounding downward --double --read --base 10 0.1
+check "read double overflow"    0 "1.#INF${nl}1.7976931348623157e+308" -- --double --read --base 10 1e400 --rounding towardzero 1e400
+check_err "read double bad text" 1 "" "bad value '1e' (argument 5): not a number in radix 10" -- --double --read --base 10 1e
 check "shortest 0.1"            0 "0.1"         -- --base 10 --format %r 0.1
 check "shortest 1/3"            0 "0.33333334"  -- --base 10 --format %r 0.33333334
 check "shortest 2^24"           0 "16777216"    -- --base 10 --format %r 16777216
