@@ -616,41 +616,62 @@ static_assert(read_powers_of<float> == 8 && read_powers_of<double> == 11);
 inline constexpr int32_t READ_POWERS = read_powers_of<double>;
 static_assert(READ_POWERS >= read_powers_of<float>);
 
+// One table per format, of the entries it reads, so that a float's
+// reader carries no more than its own eight rows.
+template <int32_t N>
 struct t_powerrow {
-    t_approx up[READ_POWERS];
-    t_approx down[READ_POWERS];
+    t_approx up[N];
+    t_approx down[N];
     uint64_t limit;   // UINT64_MAX / radix - 1: d * radix + digit fits below it
 };
 
+template <int32_t N>
 struct t_powertable {
-    t_powerrow of[65];
+    t_powerrow<N> of[65];
 };
 
-constexpr t_powertable read_powers_make()
+template <int32_t N>
+constexpr t_powertable<N> read_powers_make()
 {
-    t_powertable t{};
+    t_powertable<N> t{};
     for (uint32_t r = 2; r <= 64; r++) {
         int32_t width = (int32_t)std::bit_width(r), ceiling = (int32_t)std::bit_width(r - 1);
         // r, and 1/r = floor(2^(63 + c) / r) * 2^-(63 + c) with 2^c >= r.
         t.of[r].up[0] = {(uint64_t)r << (64 - width), width - 64};
         t.of[r].down[0] = {read_reciprocal(r, 63 + ceiling), -63 - ceiling};
         t.of[r].limit = UINT64_MAX / r - 1;
-        for (int32_t i = 1; i < READ_POWERS; i++) {
+        for (int32_t i = 1; i < N; i++) {
             t.of[r].up[i] = read_approx_mul(t.of[r].up[i - 1], t.of[r].up[i - 1]);
             t.of[r].down[i] = read_approx_mul(t.of[r].down[i - 1], t.of[r].down[i - 1]);
         }
     }
     return t;
 }
-inline constexpr t_powertable read_powers = read_powers_make();
+template <typename T>
+inline constexpr t_powertable<read_powers_of<T>> read_powers =
+    read_powers_make<read_powers_of<T>>();
 // Powers of two are exact; 10^16 has 54 bits and is exact too.
-static_assert(read_powers.of[2].up[7].m == (uint64_t)1 << 63 && read_powers.of[2].up[7].e == 65);
-static_assert(read_powers.of[2].down[7].m == (uint64_t)1 << 63
-    && read_powers.of[2].down[7].e == -191);
-static_assert(read_powers.of[10].up[4].m == (uint64_t)10000000000000000u << 10
-    && read_powers.of[10].up[4].e == -10);
-static_assert(read_powers.of[3].down[0].m == 0xaaaaaaaaaaaaaaaau
-    && read_powers.of[3].down[0].e == -65);
+static_assert(read_powers<float>.of[2].up[7].m == (uint64_t)1 << 63
+    && read_powers<float>.of[2].up[7].e == 65);
+static_assert(read_powers<float>.of[2].down[7].m == (uint64_t)1 << 63
+    && read_powers<float>.of[2].down[7].e == -191);
+static_assert(read_powers<float>.of[10].up[4].m == (uint64_t)10000000000000000u << 10
+    && read_powers<float>.of[10].up[4].e == -10);
+static_assert(read_powers<float>.of[3].down[0].m == 0xaaaaaaaaaaaaaaaau
+    && read_powers<float>.of[3].down[0].e == -65);
+// The double's table begins with the float's rows.
+constexpr bool read_powers_share()
+{
+    for (int32_t r = 2; r <= 64; r++)
+        for (int32_t i = 0; i < read_powers_of<float>; i++) {
+            const t_approx &a = read_powers<float>.of[r].up[i], &b = read_powers<double>.of[r].up[i];
+            const t_approx &c = read_powers<float>.of[r].down[i], &d = read_powers<double>.of[r].down[i];
+            if (a.m != b.m || a.e != b.e || c.m != d.m || c.e != d.e)
+                return false;
+        }
+    return true;
+}
+static_assert(read_powers_share());
 
 // The squarings against the table of powers (powers.h), where it holds
 // radix^(+-2^i): there r^j = (hi + f) * 2^(k + 64) with 0 <= f < 1. An
@@ -667,7 +688,7 @@ constexpr bool read_powers_agree()
                 int32_t j = sign << i;
                 if (j < fr.jleast || j > fr.jhi)
                     continue;
-                t_approx a = sign > 0 ? read_powers.of[r].up[i] : read_powers.of[r].down[i];
+                t_approx a = sign > 0 ? read_powers<double>.of[r].up[i] : read_powers<double>.of[r].down[i];
                 uint64_t hi = fast_pows.c[fr.offset + j - fr.jlo].hi;
                 int32_t k = fast_pows.k[fr.offset + j - fr.jlo] >> 1;
                 if (a.e != k + 64 || a.m > hi)
@@ -720,7 +741,7 @@ static_assert(read_raise_of<float> == 52 && read_raise_of<double> == 49);
 template <typename T>
 t_bracket read_bracket(const t_readtext *v)
 {
-    const t_powerrow &row = read_powers.of[v->radix];
+    const auto &row = read_powers<T>.of[v->radix];
     uint64_t d = 0;
     int32_t used = 0;
     for (size_t j = v->first; j <= v->last && d <= row.limit; j += 1 + (j + 1 == v->point)) {
@@ -1330,6 +1351,7 @@ bool limbnum_read(float *out, const char *text, size_t len, int32_t r, int32_t e
 // lets the compiler fold it into that entry as one function; a second
 // call, from here, cost the float's common texts 2 to 3 per cent more
 // instructions (bench/icount.sh).
+#if LIMBNUM_DOUBLE
 bool limbnum_read(double *out, const char *text, size_t len, int32_t r, int32_t ebase,
     t_fpdirection dir)
 {
@@ -1337,3 +1359,4 @@ bool limbnum_read(double *out, const char *text, size_t len, int32_t r, int32_t 
     uint32_t eradix = (uint32_t)limbnum_clamp_radix(ebase);
     return read_searched(out, text, len, radix, eradix, dir);
 }
+#endif
