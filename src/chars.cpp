@@ -72,6 +72,11 @@ struct t_chars_text<float> {
     static constexpr size_t size = LIMBNUM_TEMPLATE_TEXT_SIZE;
 };
 static_assert(LIMBNUM_TEXT_SIZE <= t_chars_text<float>::size);
+template <>
+struct t_chars_text<double> {
+    static constexpr size_t size = LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE;
+};
+static_assert(LIMBNUM_DOUBLE_TEXT_MAX + 1 <= t_chars_text<double>::size);
 
 // The dispatch rounds in the thread's direction, which it reads itself. A
 // call in another direction sets the thread's for the conversion alone and
@@ -271,7 +276,7 @@ std::from_chars_result chars_read(const char *first, const char *last, T &value,
 } // namespace
 
 // ---------------------------------------------------------------------------
-// The entries, one line each per float type; the double's join these.
+// The entries, one line each per float type.
 
 std::to_chars_result numora::to_chars(char *first, char *last, float value, const format &f)
 {
@@ -289,3 +294,22 @@ std::from_chars_result numora::from_chars(const char *first, const char *last, f
 {
     return chars_read(first, last, value, f);
 }
+
+#if LIMBNUM_DOUBLE
+std::to_chars_result numora::to_chars(char *first, char *last, double value, const format &f)
+{
+    return chars_write_layout(first, last, value, f);
+}
+
+std::to_chars_result numora::to_chars(char *first, char *last, double value,
+    const t_limbtemplate &t, const format &f)
+{
+    return chars_write(first, last, value, &t, f);
+}
+
+std::from_chars_result numora::from_chars(const char *first, const char *last, double &value,
+    const format &f)
+{
+    return chars_read(first, last, value, f);
+}
+#endif

@@ -16,9 +16,10 @@
 // infinity of its sign bit). Nothing here throws or allocates; a call's
 // storage is on its stack.
 //
-// The double overloads join these when the formatter and the reader take
-// doubles; until then only float is declared, and nothing is declared that
-// would not link.
+// Each function takes a float or a double: a double's text has all its 53
+// bits (16777217 is written as itself), and a text is read into the
+// nearest double. The double's texts come from the exact path for now,
+// some microseconds a text; the float's from the fast digits.
 #pragma once
 
 #include <charconv>
@@ -84,6 +85,7 @@ struct format {
 // the thread's environment back before returning; where the direction
 // cannot be set, the call returns {last, errc::not_supported}.
 std::to_chars_result to_chars(char *first, char *last, float value, const format &f);
+std::to_chars_result to_chars(char *first, char *last, double value, const format &f);
 
 // The same laid out by a parsed template (limbtemplate_parse in
 // <numora/template.h>): the template's literal text around its conversion,
@@ -91,6 +93,8 @@ std::to_chars_result to_chars(char *first, char *last, float value, const format
 // the rounding, and f.precision is the precision of a template that has
 // none (as the object's "p" setting); f.layout is not read.
 std::to_chars_result to_chars(char *first, char *last, float value, const t_limbtemplate &t,
+    const format &f);
+std::to_chars_result to_chars(char *first, char *last, double value, const t_limbtemplate &t,
     const format &f);
 
 // Reads the longest prefix of [first, last) that is a number of numora's
@@ -107,6 +111,8 @@ std::to_chars_result to_chars(char *first, char *last, float value, const t_limb
 // value is left untouched by both errors. Leading spaces are not skipped
 // and a NUL ends no text: they are no part of a number.
 std::from_chars_result from_chars(const char *first, const char *last, float &value,
+    const format &f);
+std::from_chars_result from_chars(const char *first, const char *last, double &value,
     const format &f);
 
 } // namespace numora

@@ -582,4 +582,106 @@ TEST(LimbTemplateOf, IsTheParsersRecord)
     }
 }
 
+
+// The double overloads: the same texts as the C entries for doubles, all
+// 53 bits, the range too short for the text, and reading into the nearest
+// double with the double's own range.
+TEST(CxxDouble, WritesAsTheCEntries)
+{
+    const double values[] = {0.1, -255.5, 16777217.0, 0x1p-1074, 0x1.fffffffffffffp+1023,
+        1.0 / 3, -0.0, 1e300};
+    const layout layouts[] = {layout::g, layout::e, layout::f, layout::r};
+    const char *conversions[] = {"%.*g", "%.*e", "%.*f", "%r"};
+    for (double v : values)
+        for (int32_t radix : {2, 3, 10, 16, 64})
+            for (int32_t k = 0; k < 4; k++)
+                for (int32_t precision : {1, 6, 17}) {
+                    numora::format f{.radix = radix, .precision = precision, .layout = layouts[k],
+                        .style = numora::style::gnu_linux};
+                    char buf[LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE];
+                    auto [end, ec] = numora::to_chars(buf, buf + sizeof buf, v, f);
+                    ASSERT_EQ(ec, std::errc{});
+                    char want[LIMBNUM_DOUBLE_TEMPLATE_TEXT_SIZE];
+                    int32_t n;
+                    if (k == 0) {
+                        n = limbnum_text(want, v, radix, precision, radix, limbnum_linux_style);
+                    } else {
+                        t_limbtemplate t;
+                        char text[16];
+                        snprintf(text, sizeof text, k == 3 ? "%%r" : "%%.%d%c", precision,
+                            "gef"[k]);
+                        ASSERT_TRUE(limbtemplate_parse(&t, text)) << conversions[k];
+                        n = limbnum_template_text(want, &t, v, radix, precision, radix,
+                            limbnum_linux_style);
+                    }
+                    EXPECT_EQ(std::string_view(buf, (size_t)(end - buf)),
+                        std::string_view(want, (size_t)n))
+                        << v << " radix " << radix << " " << conversions[k] << " p" << precision;
+                }
+}
+
+TEST(CxxDouble, WorkedTextsAndShortRanges)
+{
+    char buf[64];
+    auto text = [&](double v, numora::format f) {
+        auto [end, ec] = numora::to_chars(buf, buf + sizeof buf, v, f);
+        EXPECT_EQ(ec, std::errc{});
+        return std::string(buf, (size_t)(end - buf));
+    };
+    EXPECT_EQ(text(16777217.0, {.layout = layout::r}), "16777217");
+    EXPECT_EQ(text(16777217.0, {}), "1.67772e+07");
+    EXPECT_EQ(text(0.1, {.radix = 16}), "0.19999a");
+    EXPECT_EQ(text(0.1, {.radix = 16, .layout = layout::r}), "0.1999999999999a");
+    EXPECT_EQ(text(0x1p-1074, {.layout = layout::r}), "5e-324");
+    // Nothing past last, at every length below the text's.
+    const std::string whole = text(255.5, {.radix = 16, .precision = 17});
+    for (size_t room = 0; room < whole.size(); room++) {
+        memset(buf, '#', sizeof buf);
+        auto [end, ec] = numora::to_chars(buf, buf + room, 255.5, {.radix = 16, .precision = 17});
+        EXPECT_EQ(ec, std::errc::value_too_large) << room;
+        EXPECT_EQ(end, buf + room);
+        for (size_t k = room; k < sizeof buf; k++)
+            ASSERT_EQ(buf[k], '#') << "written at " << k << " of room " << room;
+    }
+}
+
+TEST(CxxDouble, Reads)
+{
+    const struct {
+        std::string_view text;
+        int32_t radix;
+        size_t used;
+        double value;
+    } cases[] = {
+        {"ff.8xyz", 16, 4, 255.5},
+        {"9007199254740993", 10, 16, 9007199254740992.0},
+        {"9007199254740995", 10, 16, 9007199254740996.0},
+        {"0.1999999999999a", 16, 16, 0.1},
+        {"1e5", 10, 3, 100000.0},
+        {"4.9406564584124654e-324", 10, 23, 0x1p-1074},
+        {"1.7976931348623157e+308", 10, 23, 0x1.fffffffffffffp+1023},
+    };
+    for (const auto &c : cases) {
+        double v = -1;
+        numora::format f{.radix = c.radix};
+        auto [ptr, ec] = numora::from_chars(c.text.data(), c.text.data() + c.text.size(), v, f);
+        EXPECT_EQ(ec, std::errc{}) << c.text;
+        EXPECT_EQ(ptr, c.text.data() + c.used) << c.text;
+        EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(c.value)) << c.text;
+    }
+    // Out of the double's range both ways, the value untouched; a float's
+    // overflow is within the double's.
+    for (std::string_view t : {"1e+400", "-2e+308", "1e-400"}) {
+        double v = 42.0;
+        auto [ptr, ec] = numora::from_chars(t.data(), t.data() + t.size(), v, {});
+        EXPECT_EQ(ec, std::errc::result_out_of_range) << t;
+        EXPECT_EQ(ptr, t.data() + t.size()) << t;
+        EXPECT_EQ(v, 42.0) << t;
+    }
+    double v = 0;
+    std::string_view t = "1e+39";
+    EXPECT_EQ(numora::from_chars(t.data(), t.data() + t.size(), v, {}).ec, std::errc{});
+    EXPECT_EQ(v, 1e39);
+}
+
 } // namespace
