@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -108,6 +109,33 @@ static void print_text(const char *text, size_t len)
         fprintf(stderr, "...(%zu chars)", len);
 }
 
+// Readers from before the exponent's sign became optional refuse "1e5"
+// where the current one takes it (digit radixes up to 14, in which "e" is
+// no digit). Such a text counts as the same where the reference reads it
+// with "+" put after its marker (its first "e" or "E") as the float the
+// current reader gives it; those are counted apart, and every other
+// difference is one.
+static std::atomic<long> signless{0};
+
+static bool sign_added_agrees(const char *text, size_t len, int32_t r, int32_t e, int dir,
+    uint32_t bits)
+{
+    int32_t radix = r < 2 ? 2 : r > 64 ? 64 : r;
+    if (radix > 14)
+        return false;
+    size_t k = 0;
+    while (k < len && text[k] != 'e' && text[k] != 'E')
+        k++;
+    if (k + 1 >= len || text[k + 1] == '+' || text[k + 1] == '-')
+        return false;
+    std::string with(text, k + 1);
+    with += '+';
+    with.append(text + k + 1, len - k - 1);
+    float b = 0;
+    bool kb = ref::limbnum_read(&b, with.data(), with.size(), r, e, (ref::t_fpdirection)dir);
+    return kb && std::bit_cast<uint32_t>(b) == bits;
+}
+
 // Both readers read text[0..len) into a float that holds a NaN pattern
 // first, which a refused text must leave as it is.
 static void compare_read(const char *text, size_t len, int32_t r, int32_t e, int dir)
@@ -118,6 +146,10 @@ static void compare_read(const char *text, size_t len, int32_t r, int32_t e, int
     bool kb = ref::limbnum_read(&b, text, len, r, e, (ref::t_fpdirection)dir);
     readings.fetch_add(1, std::memory_order_relaxed);
     uint32_t ba = std::bit_cast<uint32_t>(a), bb = std::bit_cast<uint32_t>(b);
+    if (ka && !kb && bb == untouched && sign_added_agrees(text, len, r, e, dir, ba)) {
+        signless.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     if (ka != kb || ba != bb || (!ka && ba != untouched)) {
         if (mismatches.fetch_add(1) < 20) {
             fprintf(stderr, "differ: reading \"");
@@ -471,5 +503,9 @@ int main()
         t.join();
     printf("same_output: %ld texts (default and template layouts) and expansions and %ld "
            "readings compared, %ld differ\n", compared.load(), readings.load(), mismatches.load());
+    if (signless.load() != 0)
+        printf("same_output: %ld of the readings are exponents without their sign, which the "
+               "reference refuses and reads with \"+\" after the marker as the same float\n",
+            signless.load());
     return mismatches.load() == 0 ? 0 : 1;
 }
