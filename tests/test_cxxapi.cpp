@@ -623,7 +623,9 @@ TEST(CxxDouble, WritesAsTheCEntries)
 TEST(CxxDouble, WorkedTextsAndShortRanges)
 {
     char buf[64];
+    // Linux style, whatever the build's own: two exponent digits at least.
     auto text = [&](double v, numora::format f) {
+        f.style = numora::style::gnu_linux;
         auto [end, ec] = numora::to_chars(buf, buf + sizeof buf, v, f);
         EXPECT_EQ(ec, std::errc{});
         return std::string(buf, (size_t)(end - buf));
