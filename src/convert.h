@@ -72,14 +72,7 @@ int32_t limbnum_template_text(char *text, const t_limbtemplate *t, double f, int
 // 2^1024) and exponent digits (11), or the g layout's longest text.
 constexpr int32_t limbnum_double_conversion_bound()
 {
-    int32_t f = 1 + (1024 + 1) + 1 + LIMBTEMPLATE_PRECISION_MAX;
-    int32_t e = 1 + 1 + 1 + LIMBTEMPLATE_PRECISION_MAX + 2 + LIMBNUM_DOUBLE_EXP_DIGITS_MAX;
-    int32_t g_point = 1 + 2 + 3 + LIMBTEMPLATE_PRECISION_MAX;
-    const int32_t lens[] = {LIMBTEMPLATE_WIDTH_MAX, f, e, g_point};
-    int32_t most = 0;
-    for (int32_t len : lens)
-        most = len > most ? len : most;
-    return most;
+    return limbtemplate_conversion_bound(1024 + 1, LIMBNUM_DOUBLE_EXP_DIGITS_MAX);
 }
 inline constexpr int32_t LIMBNUM_DOUBLE_TEMPLATE_TEXT_MAX =
     LIMBTEMPLATE_TEXT_MAX + limbnum_double_conversion_bound() > LIMBNUM_DOUBLE_TEXT_MAX

@@ -80,10 +80,14 @@ struct t_limbtemplate {
 // - g without "#" writes the text of g with "#" less its trailing zeros,
 //   and less the point when no digit follows it.
 // The default template writes limbnum_text's texts into the same storage.
-constexpr int32_t limbtemplate_conversion_bound()
+// integer_places and exp_digits are the format's: a float's f layout has at
+// most 128 + 1 integer places (a rounded 2^128), its exponent at most
+// LIMBNUM_EXP_DIGITS_MAX digits.
+constexpr int32_t limbtemplate_conversion_bound(int32_t integer_places = 128 + 1,
+    int32_t exp_digits = LIMBNUM_EXP_DIGITS_MAX)
 {
-    int32_t f = 1 + (128 + 1) + 1 + LIMBTEMPLATE_PRECISION_MAX;
-    int32_t e = 1 + 1 + 1 + LIMBTEMPLATE_PRECISION_MAX + 2 + LIMBNUM_EXP_DIGITS_MAX;
+    int32_t f = 1 + integer_places + 1 + LIMBTEMPLATE_PRECISION_MAX;
+    int32_t e = 1 + 1 + 1 + LIMBTEMPLATE_PRECISION_MAX + 2 + exp_digits;
     int32_t g_point = 1 + 2 + 3 + LIMBTEMPLATE_PRECISION_MAX;
     const int32_t lens[] = {LIMBTEMPLATE_WIDTH_MAX, f, e, g_point};
     int32_t most = 0;

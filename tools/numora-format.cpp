@@ -49,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #ifndef NUMORA_VERSION
 #error "NUMORA_VERSION is the project's version, defined by the build"
@@ -222,47 +223,32 @@ static bool parse_hex_bits(const char *s, uint64_t *bits, size_t most)
     return true;
 }
 
-// A value: bits:XXXXXXXX, or anything strtof reads in full (decimal and
-// hexadecimal literals, inf, nan, with a sign). Parsed to nearest, so the
-// rounding option acts on the conversion only. n is the length of s; a NUL
-// inside it makes the value bad rather than ending it early.
-static bool parse_value(const char *s, size_t n, float *f)
+// A value: bits:XXXXXXXX (bits:XXXXXXXXXXXXXXXX for a double), or
+// anything strtof (strtod) reads in full (decimal and hexadecimal literals,
+// inf, nan, with a sign). Parsed to nearest, so the rounding option acts on
+// the conversion only. n is the length of s; a NUL inside it makes the
+// value bad rather than ending it early.
+template <typename T>
+static bool parse_value(const char *s, size_t n, T *f)
 {
     if (strlen(s) != n)
         return false;
     if (strncmp(s, "bits:", 5) == 0) {
         uint64_t bits;
-        if (!parse_hex_bits(s + 5, &bits, 8))
+        if (!parse_hex_bits(s + 5, &bits, 2 * sizeof(T)))
             return false;
-        *f = std::bit_cast<float>((uint32_t)bits);
+        using bits_t = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+        *f = std::bit_cast<T>((bits_t)bits);
         return true;
     }
     if (*s == '\0')
         return false;
     char *end;
     errno = 0;
-    *f = strtof(s, &end);
-    return *end == '\0';
-}
-
-// A double value: bits:XXXXXXXXXXXXXXXX (up to 16 hex digits), or anything
-// strtod reads in full, to nearest.
-static bool parse_double_value(const char *s, size_t n, double *f)
-{
-    if (strlen(s) != n)
-        return false;
-    if (strncmp(s, "bits:", 5) == 0) {
-        uint64_t bits;
-        if (!parse_hex_bits(s + 5, &bits, 16))
-            return false;
-        *f = std::bit_cast<double>(bits);
-        return true;
-    }
-    if (*s == '\0')
-        return false;
-    char *end;
-    errno = 0;
-    *f = strtod(s, &end);
+    if constexpr (std::is_same_v<T, float>)
+        *f = strtof(s, &end);
+    else
+        *f = strtod(s, &end);
     return *end == '\0';
 }
 
@@ -346,7 +332,7 @@ static bool take_value(const t_settings *set, const char *s, size_t n, t_out *o)
         return read_double(set, s, n, o);
     if (set->dbl) {
         double d;
-        if (!parse_double_value(s, n, &d))
+        if (!parse_value(s, n, &d))
             return false;
         convert_double(set, d, o);
         return true;
